@@ -4,6 +4,11 @@ namespace korva {
 
 CommandTable build_command_table() {
   CommandTable table;
+  commands::register_apps_commands(table);
+  commands::register_tests_commands(table);
+  commands::register_features_commands(table);
+  commands::register_tags_commands(table);
+  commands::register_settings_commands(table);
   return table;
 }
 
