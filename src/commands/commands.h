@@ -12,5 +12,8 @@ void register_tests_commands(CommandTable&);
 void register_features_commands(CommandTable&);
 void register_tags_commands(CommandTable&);
 void register_settings_commands(CommandTable&);
+void register_issues_commands(CommandTable&);
+void register_checklist_commands(CommandTable&);
+void register_documents_commands(CommandTable&);
 
 }  // namespace korva::commands

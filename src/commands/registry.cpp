@@ -9,6 +9,9 @@ CommandTable build_command_table() {
   commands::register_features_commands(table);
   commands::register_tags_commands(table);
   commands::register_settings_commands(table);
+  commands::register_issues_commands(table);
+  commands::register_checklist_commands(table);
+  commands::register_documents_commands(table);
   return table;
 }
 
