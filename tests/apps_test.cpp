@@ -191,7 +191,9 @@ TEST(Apps, DeleteTakesTheAppsTestsAndFeaturesWithIt) {
   EXPECT_EQ(b.err("get_test", {{"id", t["id"]}}), "Entity not found: Test with id " + t["id"].get<std::string>());
   EXPECT_EQ(b.ok("list_features", {{"filter", Json::object()}}).size(), 1u);
   EXPECT_EQ(b.ok("list_tests", {{"filter", Json::object()}}), Json::array());
-  EXPECT_EQ(b.ok("count_apps", Json::array({1, 2})), 1);  // the payload is never read
+  // count_apps never reads its payload, whatever it is.
+  EXPECT_EQ(b.ok("count_apps", Json::array({1, 2})), 1);
+  EXPECT_EQ(b.call_bytes("count_apps").value, 1);
 }
 
 }  // namespace

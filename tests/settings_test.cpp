@@ -37,6 +37,7 @@ TEST(Settings, TextValuesAreUpsertedListedByteWiseAndDeleted) {
   EXPECT_TRUE(b.ok("delete_setting", {{"key", "theme"}}).is_null());
   EXPECT_TRUE(get(b, "get_setting", "theme").is_null());
   EXPECT_EQ(b.ok("get_all_settings").size(), 2u);
+  EXPECT_EQ(b.call_bytes("get_all_settings").value.size(), 2u);
 }
 
 TEST(Settings, BooleansReadTrueOnlyForOneAndTrue) {

@@ -33,6 +33,7 @@ TEST(Tags, CreateGetAndListByteWise) {
   new_tag(b, "", "");
   new_tag(b, "apple", "green");
   EXPECT_EQ(names_of(b.ok("list_tags", nullptr)), (std::vector<std::string>{"", "Bug", "apple", "bug"}));
+  EXPECT_EQ(b.call_bytes("list_tags").value.size(), 4u);
 }
 
 TEST(Tags, ADuplicateNameIsRefusedByTheUniqueColumn) {
