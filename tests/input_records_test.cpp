@@ -8,7 +8,10 @@
 
 #include "ipc/codec.h"
 #include "repositories/app_repo.h"
+#include "repositories/checklist_repo.h"
+#include "repositories/document_repo.h"
 #include "repositories/feature_repo.h"
+#include "repositories/issue_repo.h"
 #include "repositories/tag_repo.h"
 #include "repositories/test_repo.h"
 
@@ -78,6 +81,16 @@ TEST(InputRecords, DescriptorsMatchTheTable) {
   expect_listed<korva::FeatureFilter>();
   expect_listed<korva::NewTag>();
   expect_listed<korva::UpdateTag>();
+  expect_listed<korva::NewIssue>();
+  expect_listed<korva::UpdateIssue>();
+  expect_listed<korva::IssueFilter>();
+  expect_listed<korva::NewChecklistItem>();
+  expect_listed<korva::UpdateChecklistItem>();
+  expect_listed<korva::ChecklistFilter>();
+  expect_listed<korva::NewDocumentBlock>();
+  expect_listed<korva::UpdateDocumentBlock>();
+  expect_listed<korva::NewExplorationTodo>();
+  expect_listed<korva::UpdateExplorationTodo>();
 }
 
 }  // namespace
