@@ -108,6 +108,11 @@ void Pool::set_acquire_timeout(std::chrono::milliseconds t) {
   options_.acquire_timeout = t;
 }
 
+std::size_t Pool::waiting() {
+  std::lock_guard lock(mu_);
+  return queue_.size();
+}
+
 void Pool::close() {
   std::lock_guard lock(mu_);
   closed_ = true;

@@ -176,6 +176,28 @@ class Connection {
 
   std::int64_t last_insert_rowid() { return sqlite3_last_insert_rowid(db_); }
 
+  // Runs f(*this) inside one transaction: committed when f returns, rolled
+  // back when it throws (and the error passed on).
+  template <class F>
+  auto transaction(F&& f) -> decltype(f(std::declval<Connection&>())) {
+    execute_batch("BEGIN IMMEDIATE");
+    try {
+      if constexpr (std::is_void_v<decltype(f(*this))>) {
+        f(*this);
+        execute_batch("COMMIT");
+      } else {
+        auto result = f(*this);
+        execute_batch("COMMIT");
+        return result;
+      }
+    } catch (...) {
+      // A failed COMMIT or statement may have ended the transaction already;
+      // the rollback's own failure then says nothing new.
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
  private:
   sqlite3* db_;
 };
@@ -209,20 +231,7 @@ class Pool {
   auto transaction(F&& f) -> decltype(f(std::declval<Connection&>())) {
     Hold hold(*this);
     Connection c(db_);
-    c.execute_batch("BEGIN IMMEDIATE");
-    try {
-      if constexpr (std::is_void_v<decltype(f(c))>) {
-        f(c);
-        c.execute_batch("COMMIT");
-      } else {
-        auto result = f(c);
-        c.execute_batch("COMMIT");
-        return result;
-      }
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    return c.transaction(std::forward<F>(f));
   }
 
   // Shortcuts, each one statement under its own hold.
@@ -244,6 +253,8 @@ class Pool {
   }
 
   void set_acquire_timeout(std::chrono::milliseconds t);
+  // How many callers are queued for the connection right now.
+  std::size_t waiting();
   // After close, every acquire fails with "attempted to acquire a connection on a closed pool".
   void close();
 
