@@ -5,6 +5,11 @@
 // without the layer); RawReused/* prepares once and resets, the best the C API
 // can do. Inserts run inside one transaction on both sides, so the commit's
 // disk sync does not hide the per-statement cost. Ratios are printed at the end.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -12,11 +17,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include "db/init.h"
 
@@ -37,7 +37,8 @@ namespace {
 
 constexpr int kRows = 10'000;
 constexpr const char* kInsert =
-    "INSERT INTO apps (id, name, description, requirements, icon_path, created_at, updated_at) VALUES (?, ?, ?, ?, "
+    "INSERT INTO apps (id, name, description, requirements, icon_path, created_at, updated_at) "
+    "VALUES (?, ?, ?, ?, "
     "?, ?, ?)";
 constexpr const char* kSelect = "SELECT * FROM apps";
 constexpr const char* kNow = "2025-01-01T00:00:00.000000Z";
@@ -48,7 +49,8 @@ std::string row_id(int i) { return fmt::format("00000000-0000-4000-8000-{:012}",
 struct Folder {
   std::filesystem::path path;
   explicit Folder(const char* name) {
-    path = std::filesystem::temp_directory_path() / fmt::format("korva-db-bench-{}-{}", ::getpid(), name);
+    path = std::filesystem::temp_directory_path() /
+           fmt::format("korva-db-bench-{}-{}", ::getpid(), name);
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     db::init_database(path);
@@ -106,8 +108,8 @@ void Insert_Layer(benchmark::State& state) {
     for (int i = 0; i < kRows; ++i) {
       const std::optional<std::string> description =
           i % 2 == 0 ? std::optional<std::string>("An application under test") : std::nullopt;
-      pool->execute(kInsert, row_id(i), fmt::format("App {}", i), description, std::optional<std::string>{},
-                    std::optional<std::string>{}, kNow, kNow);
+      pool->execute(kInsert, row_id(i), fmt::format("App {}", i), description,
+                    std::optional<std::string>{}, std::optional<std::string>{}, kNow, kNow);
     }
     pool->execute("COMMIT");
   }
@@ -195,8 +197,9 @@ void Select_Raw(benchmark::State& state) {
     sqlite3_prepare_v2(raw.db, kSelect, -1, &st, nullptr);
     std::vector<AppRow> rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
-      rows.push_back(AppRow{column_text(st, 0), column_text(st, 1), column_opt(st, 2), column_opt(st, 3),
-                            column_opt(st, 4), column_text(st, 5), column_text(st, 6)});
+      rows.push_back(AppRow{column_text(st, 0), column_text(st, 1), column_opt(st, 2),
+                            column_opt(st, 3), column_opt(st, 4), column_text(st, 5),
+                            column_text(st, 6)});
     }
     sqlite3_finalize(st);
     if (rows.size() != kRows) state.SkipWithError("wrong row count");

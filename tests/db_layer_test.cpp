@@ -114,28 +114,41 @@ TEST_F(DbLayer, RefusedStatementsCarryTheExtendedCode) {
   };
   const std::vector<Case> cases = {
       {"unique",
-       [&] { pool_->execute("INSERT INTO tags (id, name, color) VALUES (?, ?, ?)", "t2", "bug", "#0f0"); },
-       "Database error: error returned from database: (code: 2067) UNIQUE constraint failed: tags.name"},
+       [&] {
+         pool_->execute("INSERT INTO tags (id, name, color) VALUES (?, ?, ?)", "t2", "bug", "#0f0");
+       },
+       "Database error: error returned from database: (code: 2067) UNIQUE constraint failed: "
+       "tags.name"},
       {"primary key",
-       [&] { pool_->execute("INSERT INTO tags (id, name, color) VALUES (?, ?, ?)", "t1", "x", "#0f0"); },
-       "Database error: error returned from database: (code: 1555) UNIQUE constraint failed: tags.id"},
+       [&] {
+         pool_->execute("INSERT INTO tags (id, name, color) VALUES (?, ?, ?)", "t1", "x", "#0f0");
+       },
+       "Database error: error returned from database: (code: 1555) UNIQUE constraint failed: "
+       "tags.id"},
       {"foreign key",
        [&] {
          pool_->execute(
-             "INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES ('t', 'nope', 'n', 'a', 'b')");
+             "INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES ('t', 'nope', "
+             "'n', 'a', 'b')");
        },
        "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed"},
       {"not null",
-       [&] { pool_->execute("INSERT INTO tags (id, name, color) VALUES (?, ?, ?)", "t3", nullptr, "#0f0"); },
-       "Database error: error returned from database: (code: 1299) NOT NULL constraint failed: tags.name"},
+       [&] {
+         pool_->execute("INSERT INTO tags (id, name, color) VALUES (?, ?, ?)", "t3", nullptr,
+                        "#0f0");
+       },
+       "Database error: error returned from database: (code: 1299) NOT NULL constraint failed: "
+       "tags.name"},
       {"syntax", [&] { pool_->execute("SELEC 1"); },
        "Database error: error returned from database: (code: 1) near \"SELEC\": syntax error"},
       {"no row", [&] { pool_->fetch_one<int>("SELECT 1 WHERE 0"); },
        "Database error: no rows returned by a query that expected to return at least one row"},
       {"absent column", [&] { pool_->fetch_one<LayerTag>("SELECT id, color FROM tags"); },
        "Database error: no column found for name: name"},
-      {"null into required field", [&] { pool_->fetch_one<LayerTag>("SELECT id, NULL AS name, color FROM tags"); },
-       "Database error: error occurred while decoding column \"name\": unexpected null; try decoding as an "
+      {"null into required field",
+       [&] { pool_->fetch_one<LayerTag>("SELECT id, NULL AS name, color FROM tags"); },
+       "Database error: error occurred while decoding column \"name\": unexpected null; try "
+       "decoding as an "
        "`Option`"},
   };
   for (const auto& c : cases) EXPECT_EQ(db_error_text(c.run), c.text) << c.what;
@@ -161,7 +174,9 @@ TEST_F(DbLayer, ChangedRowCountsBelongToTheirOwnStatement) {
   for (int g = 1; g <= 8; ++g) {
     threads.emplace_back([&, g] {
       for (int k = 0; k < 200; ++k) {
-        if (pool_->execute("UPDATE grp SET v = v + 1 WHERE g = ?", g) != static_cast<std::uint64_t>(g)) ++wrong;
+        if (pool_->execute("UPDATE grp SET v = v + 1 WHERE g = ?", g) !=
+            static_cast<std::uint64_t>(g))
+          ++wrong;
       }
     });
   }
@@ -186,7 +201,8 @@ TEST_F(DbLayer, TransactionCommitsOrRollsBackAsAWhole) {
   EXPECT_EQ(pool_->fetch_all<std::string>("SELECT key || value FROM settings ORDER BY key"),
             (std::vector<std::string>{"a1", "b2"}));
   // A value returned from the body comes back out.
-  EXPECT_EQ(pool_->transaction([](Connection& c) { return c.fetch_one<int>("SELECT COUNT(*) FROM settings"); }),
+  EXPECT_EQ(pool_->transaction(
+                [](Connection& c) { return c.fetch_one<int>("SELECT COUNT(*) FROM settings"); }),
             2);
 }
 

@@ -3,6 +3,7 @@
 // start-up, and compared with the documented shape of a migrated file by
 // catalogue (columns, indexes, foreign keys), never by SQL text.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +14,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "db/init.h"
 #include "db/migrations.h"
@@ -79,26 +78,29 @@ struct FkRow {
 };
 KORVA_RECORD(FkRow, table, from, to, on_delete)
 
-
 Shape read_shape(Pool& pool) {
   Shape shape;
   for (const auto& t : pool.fetch_all<NameRow>(
            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
     Table& table = shape[t.name];
-    for (const auto& c : pool.fetch_all<ColumnRow>("SELECT * FROM pragma_table_info(?) ORDER BY cid", t.name))
-      table.columns.push_back({c.name, c.type, static_cast<int>(c.notnull), c.dflt_value, static_cast<int>(c.pk)});
-    for (const auto& i : pool.fetch_all<IndexRow>("SELECT name, \"unique\" FROM pragma_index_list(?)", t.name)) {
+    for (const auto& c :
+         pool.fetch_all<ColumnRow>("SELECT * FROM pragma_table_info(?) ORDER BY cid", t.name))
+      table.columns.push_back(
+          {c.name, c.type, static_cast<int>(c.notnull), c.dflt_value, static_cast<int>(c.pk)});
+    for (const auto& i :
+         pool.fetch_all<IndexRow>("SELECT name, \"unique\" FROM pragma_index_list(?)", t.name)) {
       std::string cols;
-      for (const auto& k :
-           pool.fetch_all<IndexColumnRow>("SELECT name, desc FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno",
-                                          i.name)) {
+      for (const auto& k : pool.fetch_all<IndexColumnRow>(
+               "SELECT name, desc FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno",
+               i.name)) {
         if (!cols.empty()) cols += ", ";
         cols += k.name.value_or("<expr>") + (k.desc ? " DESC" : "");
       }
       table.indexes.insert(i.name + " unique=" + std::to_string(i.unique) + " (" + cols + ")");
     }
     for (const auto& f : pool.fetch_all<FkRow>("SELECT * FROM pragma_foreign_key_list(?)", t.name))
-      table.fks.insert(f.from + " -> " + f.table + "(" + f.to.value_or("") + ") ON DELETE " + f.on_delete);
+      table.fks.insert(f.from + " -> " + f.table + "(" + f.to.value_or("") + ") ON DELETE " +
+                       f.on_delete);
   }
   return shape;
 }
@@ -106,7 +108,8 @@ Shape read_shape(Pool& pool) {
 // ---- the documented differences of a migrated file ----
 
 std::vector<Column>::iterator find_column(Table& t, const std::string& name) {
-  auto it = std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& c) { return c.name == name; });
+  auto it = std::find_if(t.columns.begin(), t.columns.end(),
+                         [&](const Column& c) { return c.name == name; });
   EXPECT_NE(it, t.columns.end()) << name;
   return it;
 }
@@ -136,9 +139,10 @@ Shape migrated_shape(Shape s) {
   drop_index(s["document_blocks"], "idx_document_blocks_sort");
   drop_index(s["exploration_todos"], "idx_exploration_todos_sort");
   drop_index(s["diagrams"], "idx_diagrams_type");
-  move_last(s["demo_clips"], {"speed", "freeze_frame", "freeze_frame_time_ms", "transition_in_type",
-                              "transition_in_duration_ms", "transition_out_type", "transition_out_duration_ms",
-                              "audio_fade_in_ms", "audio_fade_out_ms"});
+  move_last(s["demo_clips"],
+            {"speed", "freeze_frame", "freeze_frame_time_ms", "transition_in_type",
+             "transition_in_duration_ms", "transition_out_type", "transition_out_duration_ms",
+             "audio_fade_in_ms", "audio_fade_out_ms"});
   auto& videos = s["demo_videos"];
   for (const char* n : {"duration_ms", "width", "height"}) find_column(videos, n)->dflt.reset();
   videos.columns.push_back({"editor_demo_id", "TEXT", 0, std::nullopt, 0});
@@ -160,7 +164,8 @@ void expect_same_shape(const Shape& actual, const Shape& expected) {
   for (const auto& [name, table] : expected) {
     auto it = actual.find(name);
     if (it == actual.end()) continue;
-    EXPECT_EQ(it->second, table) << "table " << name << "\nactual:" << it->second << "\nexpected:" << table;
+    EXPECT_EQ(it->second, table) << "table " << name << "\nactual:" << it->second
+                                 << "\nexpected:" << table;
   }
 }
 
@@ -181,94 +186,162 @@ std::string script(const std::string& name) {
 std::vector<std::string> version_sql(int v) {
   switch (v) {
     case 2:
-      return {
-          script("settings"), script("tags"), script("apps"), script("tests"), script("checklist_items"),
-          "CREATE TABLE screenshots (id TEXT PRIMARY KEY, test_id TEXT REFERENCES tests(id) ON DELETE SET NULL, "
-          "title TEXT NOT NULL, description TEXT, image_path TEXT NOT NULL, created_at TEXT NOT NULL)",
-          "CREATE TABLE recordings (id TEXT PRIMARY KEY, test_id TEXT REFERENCES tests(id) ON DELETE SET NULL, "
-          "name TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'ready', recording_path TEXT, duration_ms INTEGER, "
-          "thumbnail_path TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
-          script("issues"),
-          "CREATE TABLE annotations (id TEXT PRIMARY KEY, recording_id TEXT NOT NULL REFERENCES recordings(id) ON "
-          "DELETE CASCADE, timestamp_ms INTEGER NOT NULL, title TEXT NOT NULL, description TEXT, severity TEXT NOT "
-          "NULL DEFAULT 'info', issue_id TEXT REFERENCES issues(id) ON DELETE SET NULL, created_at TEXT NOT NULL, "
-          "updated_at TEXT NOT NULL)",
-          script("taggables"), script("ai_providers"),
-          script("idx_apps_name"), script("idx_apps_created"), script("idx_tests_app"), script("idx_tests_status"),
-          script("idx_tests_created"), script("idx_checklist_test"), script("idx_checklist_status"),
-          script("idx_checklist_sort"), script("idx_screenshots_test"), script("idx_screenshots_created"),
-          script("idx_recordings_test"), script("idx_recordings_status"), script("idx_recordings_created"),
-          script("idx_issues_test"), script("idx_issues_status"), script("idx_issues_priority"),
-          script("idx_issues_number"), script("idx_annotations_recording"), script("idx_annotations_timestamp"),
-          script("idx_taggables_type_id")};
+      return {script("settings"),
+              script("tags"),
+              script("apps"),
+              script("tests"),
+              script("checklist_items"),
+              "CREATE TABLE screenshots (id TEXT PRIMARY KEY, test_id TEXT REFERENCES tests(id) ON "
+              "DELETE SET NULL, "
+              "title TEXT NOT NULL, description TEXT, image_path TEXT NOT NULL, created_at TEXT "
+              "NOT NULL)",
+              "CREATE TABLE recordings (id TEXT PRIMARY KEY, test_id TEXT REFERENCES tests(id) ON "
+              "DELETE SET NULL, "
+              "name TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'ready', recording_path TEXT, "
+              "duration_ms INTEGER, "
+              "thumbnail_path TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
+              script("issues"),
+              "CREATE TABLE annotations (id TEXT PRIMARY KEY, recording_id TEXT NOT NULL "
+              "REFERENCES recordings(id) ON "
+              "DELETE CASCADE, timestamp_ms INTEGER NOT NULL, title TEXT NOT NULL, description "
+              "TEXT, severity TEXT NOT "
+              "NULL DEFAULT 'info', issue_id TEXT REFERENCES issues(id) ON DELETE SET NULL, "
+              "created_at TEXT NOT NULL, "
+              "updated_at TEXT NOT NULL)",
+              script("taggables"),
+              script("ai_providers"),
+              script("idx_apps_name"),
+              script("idx_apps_created"),
+              script("idx_tests_app"),
+              script("idx_tests_status"),
+              script("idx_tests_created"),
+              script("idx_checklist_test"),
+              script("idx_checklist_status"),
+              script("idx_checklist_sort"),
+              script("idx_screenshots_test"),
+              script("idx_screenshots_created"),
+              script("idx_recordings_test"),
+              script("idx_recordings_status"),
+              script("idx_recordings_created"),
+              script("idx_issues_test"),
+              script("idx_issues_status"),
+              script("idx_issues_priority"),
+              script("idx_issues_number"),
+              script("idx_annotations_recording"),
+              script("idx_annotations_timestamp"),
+              script("idx_taggables_type_id")};
     case 3:
       return {script("screenshot_drawings"),
-              "CREATE TABLE screenshot_markers (id TEXT PRIMARY KEY, screenshot_id TEXT NOT NULL REFERENCES "
-              "screenshots(id) ON DELETE CASCADE, title TEXT NOT NULL, description TEXT, severity TEXT NOT NULL "
-              "DEFAULT 'info', position_x REAL NOT NULL, position_y REAL NOT NULL, issue_id TEXT REFERENCES "
+              "CREATE TABLE screenshot_markers (id TEXT PRIMARY KEY, screenshot_id TEXT NOT NULL "
+              "REFERENCES "
+              "screenshots(id) ON DELETE CASCADE, title TEXT NOT NULL, description TEXT, severity "
+              "TEXT NOT NULL "
+              "DEFAULT 'info', position_x REAL NOT NULL, position_y REAL NOT NULL, issue_id TEXT "
+              "REFERENCES "
               "issues(id) ON DELETE SET NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
-              "CREATE TABLE document_blocks (id TEXT PRIMARY KEY, test_id TEXT NOT NULL REFERENCES tests(id) ON "
-              "DELETE CASCADE, block_type TEXT NOT NULL, content TEXT NOT NULL DEFAULT '', checked INTEGER, language "
-              "TEXT, callout_type TEXT, image_path TEXT, collapsed INTEGER, indent_level INTEGER NOT NULL DEFAULT 0, "
-              "sort_order INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
-              script("exploration_todos"), script("idx_screenshot_drawings_screenshot"),
-              script("idx_screenshot_markers_screenshot"), script("idx_document_blocks_test"),
+              "CREATE TABLE document_blocks (id TEXT PRIMARY KEY, test_id TEXT NOT NULL REFERENCES "
+              "tests(id) ON "
+              "DELETE CASCADE, block_type TEXT NOT NULL, content TEXT NOT NULL DEFAULT '', checked "
+              "INTEGER, language "
+              "TEXT, callout_type TEXT, image_path TEXT, collapsed INTEGER, indent_level INTEGER "
+              "NOT NULL DEFAULT 0, "
+              "sort_order INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, updated_at TEXT "
+              "NOT NULL)",
+              script("exploration_todos"),
+              script("idx_screenshot_drawings_screenshot"),
+              script("idx_screenshot_markers_screenshot"),
+              script("idx_document_blocks_test"),
               script("idx_exploration_todos_test")};
-    case 4:
-      return {"ALTER TABLE document_blocks ADD COLUMN image_caption TEXT"};
+    case 4: return {"ALTER TABLE document_blocks ADD COLUMN image_caption TEXT"};
     case 5:
-      return {"CREATE TABLE diagrams (id TEXT PRIMARY KEY, test_id TEXT NOT NULL REFERENCES tests(id) ON DELETE "
-              "CASCADE, name TEXT NOT NULL, diagram_type TEXT NOT NULL, viewport_x REAL NOT NULL DEFAULT 0, "
-              "viewport_y REAL NOT NULL DEFAULT 0, viewport_zoom REAL NOT NULL DEFAULT 1, created_at TEXT NOT NULL, "
-              "updated_at TEXT NOT NULL)",
-              script("diagram_nodes"), script("diagram_edges"), script("node_attachments"),
-              script("architecture_docs"), script("architecture_doc_blocks"), script("idx_diagrams_test"),
-              script("idx_diagrams_type"), script("idx_diagram_nodes_diagram"), script("idx_diagram_nodes_parent"),
-              script("idx_diagram_edges_diagram"), script("idx_diagram_edges_source"),
-              script("idx_diagram_edges_target"), script("idx_node_attachments_node"),
-              script("idx_architecture_docs_app"), script("idx_architecture_doc_blocks_doc")};
+      return {
+          "CREATE TABLE diagrams (id TEXT PRIMARY KEY, test_id TEXT NOT NULL REFERENCES tests(id) "
+          "ON DELETE "
+          "CASCADE, name TEXT NOT NULL, diagram_type TEXT NOT NULL, viewport_x REAL NOT NULL "
+          "DEFAULT 0, "
+          "viewport_y REAL NOT NULL DEFAULT 0, viewport_zoom REAL NOT NULL DEFAULT 1, created_at "
+          "TEXT NOT NULL, "
+          "updated_at TEXT NOT NULL)",
+          script("diagram_nodes"),
+          script("diagram_edges"),
+          script("node_attachments"),
+          script("architecture_docs"),
+          script("architecture_doc_blocks"),
+          script("idx_diagrams_test"),
+          script("idx_diagrams_type"),
+          script("idx_diagram_nodes_diagram"),
+          script("idx_diagram_nodes_parent"),
+          script("idx_diagram_edges_diagram"),
+          script("idx_diagram_edges_source"),
+          script("idx_diagram_edges_target"),
+          script("idx_node_attachments_node"),
+          script("idx_architecture_docs_app"),
+          script("idx_architecture_doc_blocks_doc")};
     case 6:
-      return {"ALTER TABLE diagrams ADD COLUMN architecture_doc_id TEXT REFERENCES architecture_docs(id) ON "
-              "DELETE CASCADE",
-              script("idx_diagrams_arch_doc")};
+      return {
+          "ALTER TABLE diagrams ADD COLUMN architecture_doc_id TEXT REFERENCES "
+          "architecture_docs(id) ON "
+          "DELETE CASCADE",
+          script("idx_diagrams_arch_doc")};
     case 7:  // the rebuilt table, on an empty fixture
-      return {"DROP TABLE diagrams", script("diagrams"), script("idx_diagrams_test"), script("idx_diagrams_arch_doc")};
+      return {"DROP TABLE diagrams", script("diagrams"), script("idx_diagrams_test"),
+              script("idx_diagrams_arch_doc")};
     case 8:
-      return {script("demos"), script("demo_backgrounds"), script("demo_tracks"),
-              "CREATE TABLE demo_clips (id TEXT PRIMARY KEY, track_id TEXT NOT NULL REFERENCES demo_tracks(id) ON "
-              "DELETE CASCADE, name TEXT NOT NULL, source_path TEXT NOT NULL, source_type TEXT NOT NULL, "
-              "source_duration_ms INTEGER, start_time_ms INTEGER NOT NULL DEFAULT 0, duration_ms INTEGER NOT NULL, "
-              "in_point_ms INTEGER NOT NULL DEFAULT 0, out_point_ms INTEGER, position_x REAL, position_y REAL, scale "
-              "REAL, rotation REAL, crop_top REAL, crop_bottom REAL, crop_left REAL, crop_right REAL, corner_radius "
-              "REAL, opacity REAL, shadow_enabled INTEGER NOT NULL DEFAULT 0, shadow_blur REAL, shadow_offset_x "
-              "REAL, shadow_offset_y REAL, shadow_color TEXT, volume REAL NOT NULL DEFAULT 1.0, muted INTEGER NOT "
-              "NULL DEFAULT 0, linked_clip_id TEXT REFERENCES demo_clips(id) ON DELETE SET NULL, created_at TEXT "
+      return {script("demos"),
+              script("demo_backgrounds"),
+              script("demo_tracks"),
+              "CREATE TABLE demo_clips (id TEXT PRIMARY KEY, track_id TEXT NOT NULL REFERENCES "
+              "demo_tracks(id) ON "
+              "DELETE CASCADE, name TEXT NOT NULL, source_path TEXT NOT NULL, source_type TEXT NOT "
+              "NULL, "
+              "source_duration_ms INTEGER, start_time_ms INTEGER NOT NULL DEFAULT 0, duration_ms "
+              "INTEGER NOT NULL, "
+              "in_point_ms INTEGER NOT NULL DEFAULT 0, out_point_ms INTEGER, position_x REAL, "
+              "position_y REAL, scale "
+              "REAL, rotation REAL, crop_top REAL, crop_bottom REAL, crop_left REAL, crop_right "
+              "REAL, corner_radius "
+              "REAL, opacity REAL, shadow_enabled INTEGER NOT NULL DEFAULT 0, shadow_blur REAL, "
+              "shadow_offset_x "
+              "REAL, shadow_offset_y REAL, shadow_color TEXT, volume REAL NOT NULL DEFAULT 1.0, "
+              "muted INTEGER NOT "
+              "NULL DEFAULT 0, linked_clip_id TEXT REFERENCES demo_clips(id) ON DELETE SET NULL, "
+              "created_at TEXT "
               "NOT NULL, updated_at TEXT NOT NULL)",
-              script("demo_zoom_clips"), script("demo_blur_clips"), script("demo_assets"), script("idx_demos_app"),
-              script("idx_demos_created"), script("idx_demo_backgrounds_demo"), script("idx_demo_tracks_demo"),
-              script("idx_demo_tracks_sort"), script("idx_demo_clips_track"), script("idx_demo_clips_start"),
-              script("idx_demo_zoom_clips_track"), script("idx_demo_blur_clips_track"),
+              script("demo_zoom_clips"),
+              script("demo_blur_clips"),
+              script("demo_assets"),
+              script("idx_demos_app"),
+              script("idx_demos_created"),
+              script("idx_demo_backgrounds_demo"),
+              script("idx_demo_tracks_demo"),
+              script("idx_demo_tracks_sort"),
+              script("idx_demo_clips_track"),
+              script("idx_demo_clips_start"),
+              script("idx_demo_zoom_clips_track"),
+              script("idx_demo_blur_clips_track"),
               script("idx_demo_assets_demo")};
     case 9:
-      return {"ALTER TABLE screenshots ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE",
-              "ALTER TABLE recordings ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE",
-              script("idx_screenshots_app"), script("idx_recordings_app")};
-    case 10:
-      return {"ALTER TABLE recordings ADD COLUMN webcam_path TEXT"};
+      return {
+          "ALTER TABLE screenshots ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE",
+          "ALTER TABLE recordings ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE",
+          script("idx_screenshots_app"), script("idx_recordings_app")};
+    case 10: return {"ALTER TABLE recordings ADD COLUMN webcam_path TEXT"};
     case 11:
-      return {script("demo_recordings"), script("demo_screenshots"), script("idx_demo_recordings_demo"),
-              script("idx_demo_recordings_recording"), script("idx_demo_screenshots_demo"),
-              script("idx_demo_screenshots_screenshot")};
-    case 12:
-      return {script("demo_pan_clips"), script("idx_demo_pan_clips_track")};
+      return {script("demo_recordings"),           script("demo_screenshots"),
+              script("idx_demo_recordings_demo"),  script("idx_demo_recordings_recording"),
+              script("idx_demo_screenshots_demo"), script("idx_demo_screenshots_screenshot")};
+    case 12: return {script("demo_pan_clips"), script("idx_demo_pan_clips_track")};
     case 13:
-      return {"CREATE TABLE demo_videos (id TEXT PRIMARY KEY, demo_id TEXT NOT NULL REFERENCES demos(id) ON DELETE "
-              "CASCADE, name TEXT NOT NULL, file_path TEXT NOT NULL, thumbnail_path TEXT, duration_ms INTEGER NOT "
-              "NULL, width INTEGER NOT NULL, height INTEGER NOT NULL, file_size INTEGER, format TEXT NOT NULL "
-              "DEFAULT 'mp4', created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
-              script("idx_demo_videos_demo"), script("idx_demo_videos_created")};
-    case 14:
-      return {"ALTER TABLE demo_clips ADD COLUMN speed REAL NOT NULL DEFAULT 1.0"};
+      return {
+          "CREATE TABLE demo_videos (id TEXT PRIMARY KEY, demo_id TEXT NOT NULL REFERENCES "
+          "demos(id) ON DELETE "
+          "CASCADE, name TEXT NOT NULL, file_path TEXT NOT NULL, thumbnail_path TEXT, duration_ms "
+          "INTEGER NOT "
+          "NULL, width INTEGER NOT NULL, height INTEGER NOT NULL, file_size INTEGER, format TEXT "
+          "NOT NULL "
+          "DEFAULT 'mp4', created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
+          script("idx_demo_videos_demo"), script("idx_demo_videos_created")};
+    case 14: return {"ALTER TABLE demo_clips ADD COLUMN speed REAL NOT NULL DEFAULT 1.0"};
     case 15:
       return {"ALTER TABLE demo_clips ADD COLUMN freeze_frame INTEGER NOT NULL DEFAULT 0",
               "ALTER TABLE demo_clips ADD COLUMN freeze_frame_time_ms INTEGER",
@@ -280,22 +353,34 @@ std::vector<std::string> version_sql(int v) {
               "ALTER TABLE demo_clips ADD COLUMN audio_fade_out_ms INTEGER"};
     case 16:
       return {script("features"), script("idx_features_app"),
-              "ALTER TABLE demo_videos ADD COLUMN editor_demo_id TEXT REFERENCES demos(id) ON DELETE SET NULL",
-              "ALTER TABLE annotations ADD COLUMN feature_id TEXT REFERENCES features(id) ON DELETE SET NULL"};
+              "ALTER TABLE demo_videos ADD COLUMN editor_demo_id TEXT REFERENCES demos(id) ON "
+              "DELETE SET NULL",
+              "ALTER TABLE annotations ADD COLUMN feature_id TEXT REFERENCES features(id) ON "
+              "DELETE SET NULL"};
     case 17:
-      return {"ALTER TABLE screenshot_markers ADD COLUMN feature_id TEXT REFERENCES features(id) ON DELETE SET NULL"};
+      return {
+          "ALTER TABLE screenshot_markers ADD COLUMN feature_id TEXT REFERENCES features(id) ON "
+          "DELETE SET NULL"};
     case 18:
       return {"ALTER TABLE demo_videos ADD COLUMN frame_rate INTEGER NOT NULL DEFAULT 60",
-              script("video_backgrounds"), script("video_tracks"), script("video_clips"), script("video_zoom_clips"),
-              script("video_blur_clips"), script("video_pan_clips"), script("video_assets"),
-              script("idx_video_backgrounds_video"), script("idx_video_tracks_video"), script("idx_video_tracks_sort"),
-              script("idx_video_clips_track"), script("idx_video_clips_start"), script("idx_video_zoom_clips_track"),
-              script("idx_video_blur_clips_track"), script("idx_video_pan_clips_track"),
+              script("video_backgrounds"),
+              script("video_tracks"),
+              script("video_clips"),
+              script("video_zoom_clips"),
+              script("video_blur_clips"),
+              script("video_pan_clips"),
+              script("video_assets"),
+              script("idx_video_backgrounds_video"),
+              script("idx_video_tracks_video"),
+              script("idx_video_tracks_sort"),
+              script("idx_video_clips_track"),
+              script("idx_video_clips_start"),
+              script("idx_video_zoom_clips_track"),
+              script("idx_video_blur_clips_track"),
+              script("idx_video_pan_clips_track"),
               script("idx_video_assets_video")};
-    case 20:
-      return {"ALTER TABLE recordings ADD COLUMN watch_progress_ms INTEGER DEFAULT 0"};
-    default:
-      return {};
+    case 20: return {"ALTER TABLE recordings ADD COLUMN watch_progress_ms INTEGER DEFAULT 0"};
+    default: return {};
   }
 }
 
@@ -318,7 +403,8 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
-const char* kMigrationsTable = "CREATE TABLE _migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)";
+const char* kMigrationsTable =
+    "CREATE TABLE _migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)";
 
 // A data folder whose korva.db stands at `version`.
 void build_fixture(const std::filesystem::path& dir, int version) {
@@ -326,7 +412,8 @@ void build_fixture(const std::filesystem::path& dir, int version) {
   raw.exec(kMigrationsTable);
   for (int v = 2; v <= version; ++v)
     for (const auto& s : version_sql(v)) raw.exec(s);
-  raw.exec("INSERT INTO _migrations VALUES (" + std::to_string(version) + ", '2024-01-01 00:00:00')");
+  raw.exec("INSERT INTO _migrations VALUES (" + std::to_string(version) +
+           ", '2024-01-01 00:00:00')");
 }
 
 Shape fresh_shape() {
@@ -360,34 +447,51 @@ TEST(DbMigrate, VersionSixDiagramsKeepNodesEdgesAndAttachmentsThroughTheRebuild)
     RawDb raw(dir.path() / "korva.db");
     raw.exec("PRAGMA foreign_keys=ON");
     raw.exec("INSERT INTO apps VALUES ('a1', 'App', NULL, NULL, NULL, 'c', 'u')");
-    raw.exec("INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES ('t1', 'a1', 'T', 'c', 'u')");
-    raw.exec("INSERT INTO architecture_docs (id, app_id, name, created_at, updated_at) VALUES ('ad', 'a1', 'D', 'c', 'u')");
+    raw.exec(
+        "INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES ('t1', 'a1', 'T', "
+        "'c', 'u')");
+    raw.exec(
+        "INSERT INTO architecture_docs (id, app_id, name, created_at, updated_at) VALUES ('ad', "
+        "'a1', 'D', 'c', 'u')");
     raw.exec("INSERT INTO screenshots VALUES ('s1', 't1', 'S', NULL, '/p.png', 'c')");
-    raw.exec("INSERT INTO diagrams (id, test_id, name, diagram_type, viewport_x, created_at, updated_at, "
-             "architecture_doc_id) VALUES ('d1', 't1', 'Map', 'mindmap', 12.5, 'c1', 'u1', NULL), "
-             "('d2', 't1', 'Flow', 'userflow', 0, 'c2', 'u2', 'ad')");
-    raw.exec("INSERT INTO diagram_nodes (id, diagram_id, node_type, created_at, updated_at) VALUES "
-             "('n1', 'd1', 'root', 'c', 'u'), ('n2', 'd1', 'leaf', 'c', 'u'), ('n3', 'd2', 'step', 'c', 'u')");
+    raw.exec(
+        "INSERT INTO diagrams (id, test_id, name, diagram_type, viewport_x, created_at, "
+        "updated_at, "
+        "architecture_doc_id) VALUES ('d1', 't1', 'Map', 'mindmap', 12.5, 'c1', 'u1', NULL), "
+        "('d2', 't1', 'Flow', 'userflow', 0, 'c2', 'u2', 'ad')");
+    raw.exec(
+        "INSERT INTO diagram_nodes (id, diagram_id, node_type, created_at, updated_at) VALUES "
+        "('n1', 'd1', 'root', 'c', 'u'), ('n2', 'd1', 'leaf', 'c', 'u'), ('n3', 'd2', 'step', 'c', "
+        "'u')");
     raw.exec("UPDATE diagram_nodes SET parent_id = 'n1' WHERE id = 'n2'");
-    raw.exec("INSERT INTO diagram_edges (id, diagram_id, source_node_id, target_node_id, created_at) VALUES "
-             "('e1', 'd1', 'n1', 'n2', 'c')");
-    raw.exec("INSERT INTO node_attachments (id, node_id, attachment_type, screenshot_id, created_at) VALUES "
-             "('x1', 'n2', 'screenshot', 's1', 'c')");
+    raw.exec(
+        "INSERT INTO diagram_edges (id, diagram_id, source_node_id, target_node_id, created_at) "
+        "VALUES "
+        "('e1', 'd1', 'n1', 'n2', 'c')");
+    raw.exec(
+        "INSERT INTO node_attachments (id, node_id, attachment_type, screenshot_id, created_at) "
+        "VALUES "
+        "('x1', 'n2', 'screenshot', 's1', 'c')");
   }
   PoolHandle pool = init_database(dir.path());
+  EXPECT_EQ(
+      pool->fetch_all<std::string>("SELECT id || '|' || test_id || '|' || "
+                                   "COALESCE(architecture_doc_id, 'NULL') || '|' || name || '|' "
+                                   "|| viewport_x || '|' || created_at FROM diagrams ORDER BY id"),
+      (std::vector<std::string>{"d1|t1|NULL|Map|12.5|c1", "d2|t1|ad|Flow|0.0|c2"}));
   EXPECT_EQ(pool->fetch_all<std::string>(
-                "SELECT id || '|' || test_id || '|' || COALESCE(architecture_doc_id, 'NULL') || '|' || name || '|' "
-                "|| viewport_x || '|' || created_at FROM diagrams ORDER BY id"),
-            (std::vector<std::string>{"d1|t1|NULL|Map|12.5|c1", "d2|t1|ad|Flow|0.0|c2"}));
-  EXPECT_EQ(pool->fetch_all<std::string>("SELECT id || ':' || COALESCE(parent_id, '-') FROM diagram_nodes ORDER BY id"),
+                "SELECT id || ':' || COALESCE(parent_id, '-') FROM diagram_nodes ORDER BY id"),
             (std::vector<std::string>{"n1:-", "n2:n1", "n3:-"}));
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT COUNT(*) FROM diagram_edges"), 1);
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT COUNT(*) FROM node_attachments"), 1);
   EXPECT_EQ(pool->fetch_one<std::int64_t>("PRAGMA foreign_keys"), 1);
   // test_id takes NULL now, and the rebuilt table still cascades from its owners.
-  pool->execute("INSERT INTO diagrams (id, name, diagram_type, created_at, updated_at) VALUES ('d3', 'Free', 'x', 'c', 'u')");
+  pool->execute(
+      "INSERT INTO diagrams (id, name, diagram_type, created_at, updated_at) VALUES ('d3', 'Free', "
+      "'x', 'c', 'u')");
   pool->execute("DELETE FROM tests WHERE id = 't1'");
-  EXPECT_EQ(pool->fetch_all<std::string>("SELECT id FROM diagrams ORDER BY id"), (std::vector<std::string>{"d3"}));
+  EXPECT_EQ(pool->fetch_all<std::string>("SELECT id FROM diagrams ORDER BY id"),
+            (std::vector<std::string>{"d3"}));
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT COUNT(*) FROM diagram_nodes"), 0);
   // The backfill of version 9 gave the screenshot its test's app.
   EXPECT_EQ(pool->fetch_one<std::string>("SELECT app_id FROM screenshots WHERE id = 's1'"), "a1");
@@ -402,17 +506,26 @@ TEST(DbMigrate, SevenRecoversFromAnInterruptedRebuild) {
   };
   const std::vector<Case> cases = {
       {"copy made, old table still there",
-       {"CREATE TABLE diagrams_new (id TEXT PRIMARY KEY, test_id TEXT, architecture_doc_id TEXT, name TEXT NOT NULL, "
-        "diagram_type TEXT NOT NULL, viewport_x REAL NOT NULL DEFAULT 0, viewport_y REAL NOT NULL DEFAULT 0, "
-        "viewport_zoom REAL NOT NULL DEFAULT 1, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
-        "INSERT INTO diagrams_new SELECT id, test_id, architecture_doc_id, name, diagram_type, viewport_x, viewport_y, "
+       {"CREATE TABLE diagrams_new (id TEXT PRIMARY KEY, test_id TEXT, architecture_doc_id TEXT, "
+        "name TEXT NOT NULL, "
+        "diagram_type TEXT NOT NULL, viewport_x REAL NOT NULL DEFAULT 0, viewport_y REAL NOT NULL "
+        "DEFAULT 0, "
+        "viewport_zoom REAL NOT NULL DEFAULT 1, created_at TEXT NOT NULL, updated_at TEXT NOT "
+        "NULL)",
+        "INSERT INTO diagrams_new SELECT id, test_id, architecture_doc_id, name, diagram_type, "
+        "viewport_x, viewport_y, "
         "viewport_zoom, created_at, updated_at FROM diagrams"}},
       {"old table dropped, copy not yet renamed",
-       {"CREATE TABLE diagrams_new (id TEXT PRIMARY KEY, test_id TEXT REFERENCES tests(id) ON DELETE CASCADE, "
-        "architecture_doc_id TEXT REFERENCES architecture_docs(id) ON DELETE CASCADE, name TEXT NOT NULL, "
-        "diagram_type TEXT NOT NULL, viewport_x REAL NOT NULL DEFAULT 0, viewport_y REAL NOT NULL DEFAULT 0, "
-        "viewport_zoom REAL NOT NULL DEFAULT 1, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
-        "INSERT INTO diagrams_new SELECT id, test_id, architecture_doc_id, name, diagram_type, viewport_x, viewport_y, "
+       {"CREATE TABLE diagrams_new (id TEXT PRIMARY KEY, test_id TEXT REFERENCES tests(id) ON "
+        "DELETE CASCADE, "
+        "architecture_doc_id TEXT REFERENCES architecture_docs(id) ON DELETE CASCADE, name TEXT "
+        "NOT NULL, "
+        "diagram_type TEXT NOT NULL, viewport_x REAL NOT NULL DEFAULT 0, viewport_y REAL NOT NULL "
+        "DEFAULT 0, "
+        "viewport_zoom REAL NOT NULL DEFAULT 1, created_at TEXT NOT NULL, updated_at TEXT NOT "
+        "NULL)",
+        "INSERT INTO diagrams_new SELECT id, test_id, architecture_doc_id, name, diagram_type, "
+        "viewport_x, viewport_y, "
         "viewport_zoom, created_at, updated_at FROM diagrams",
         "DROP TABLE diagrams"}},
   };
@@ -423,19 +536,26 @@ TEST(DbMigrate, SevenRecoversFromAnInterruptedRebuild) {
     {
       RawDb raw(dir.path() / "korva.db");
       raw.exec("INSERT INTO apps VALUES ('a1', 'App', NULL, NULL, NULL, 'c', 'u')");
-      raw.exec("INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES ('t1', 'a1', 'T', 'c', 'u')");
-      raw.exec("INSERT INTO diagrams (id, test_id, name, diagram_type, created_at, updated_at) VALUES "
-               "('d1', 't1', 'Map', 'mindmap', 'c', 'u')");
-      raw.exec("INSERT INTO diagram_nodes (id, diagram_id, node_type, created_at, updated_at) VALUES "
-               "('n1', 'd1', 'root', 'c', 'u')");
+      raw.exec(
+          "INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES ('t1', 'a1', 'T', "
+          "'c', 'u')");
+      raw.exec(
+          "INSERT INTO diagrams (id, test_id, name, diagram_type, created_at, updated_at) VALUES "
+          "('d1', 't1', 'Map', 'mindmap', 'c', 'u')");
+      raw.exec(
+          "INSERT INTO diagram_nodes (id, diagram_id, node_type, created_at, updated_at) VALUES "
+          "('n1', 'd1', 'root', 'c', 'u')");
       for (const auto& s : c.leftover) raw.exec(s);
     }
     PoolHandle pool = init_database(dir.path());
-    EXPECT_EQ(pool->fetch_all<std::string>("SELECT id FROM diagrams"), (std::vector<std::string>{"d1"}));
-    EXPECT_EQ(pool->fetch_all<std::string>("SELECT id FROM diagram_nodes"), (std::vector<std::string>{"n1"}));
+    EXPECT_EQ(pool->fetch_all<std::string>("SELECT id FROM diagrams"),
+              (std::vector<std::string>{"d1"}));
+    EXPECT_EQ(pool->fetch_all<std::string>("SELECT id FROM diagram_nodes"),
+              (std::vector<std::string>{"n1"}));
     const Shape shape = read_shape(*pool);
     EXPECT_EQ(shape.count("diagrams_new"), 0u);
-    EXPECT_EQ(shape.at("diagrams"), migrated_shape(fresh_shape()).at("diagrams")) << shape.at("diagrams");
+    EXPECT_EQ(shape.at("diagrams"), migrated_shape(fresh_shape()).at("diagrams"))
+        << shape.at("diagrams");
     EXPECT_EQ(pool->fetch_one<std::int64_t>("PRAGMA foreign_keys"), 1);
   }
 }
@@ -444,9 +564,10 @@ TEST(DbMigrate, StepsRunTwiceOverTheirOwnResult) {
   TempDir dir;
   build_fixture(dir.path(), 2);
   PoolHandle pool = init_database(dir.path());
-  for (auto step : {migrate_v3, migrate_v4, migrate_v5, migrate_v6, migrate_v7, migrate_v8, migrate_v9, migrate_v10,
-                    migrate_v11, migrate_v12, migrate_v13, migrate_v14, migrate_v15, migrate_v16, migrate_v17,
-                    migrate_v18, migrate_v19, migrate_v20, migrate_v21})
+  for (auto step :
+       {migrate_v3, migrate_v4, migrate_v5, migrate_v6, migrate_v7, migrate_v8, migrate_v9,
+        migrate_v10, migrate_v11, migrate_v12, migrate_v13, migrate_v14, migrate_v15, migrate_v16,
+        migrate_v17, migrate_v18, migrate_v19, migrate_v20, migrate_v21})
     step(*pool);
   Shape expected = migrated_shape(fresh_shape());
   // The second migrate_v5 finds the rebuilt diagrams and gives it its type index again.
@@ -460,29 +581,42 @@ TEST(DbMigrate, RowsGetTheDefaultsOfTheAddedColumns) {
   {
     RawDb raw(dir.path() / "korva.db");
     raw.exec("INSERT INTO apps VALUES ('a1', 'App', NULL, NULL, NULL, 'c', 'u')");
-    raw.exec("INSERT INTO recordings (id, name, created_at, updated_at, app_id) VALUES ('r1', 'R', 'c', 'u', 'a1')");
-    raw.exec("INSERT INTO annotations (id, recording_id, timestamp_ms, title, created_at, updated_at) VALUES "
-             "('an', 'r1', 5, 'A', 'c', 'u')");
-    raw.exec("INSERT INTO demos (id, app_id, name, created_at, updated_at) VALUES ('m1', 'a1', 'Demo', 'c', 'u')");
-    raw.exec("INSERT INTO demo_tracks (id, demo_id, track_type, name, created_at, updated_at) VALUES "
-             "('tr', 'm1', 'video', 'V', 'c', 'u')");
-    raw.exec("INSERT INTO demo_clips (id, track_id, name, source_path, source_type, duration_ms, created_at, "
-             "updated_at) VALUES ('c1', 'tr', 'C', '/v.mp4', 'video', 1000, 'c', 'u')");
-    raw.exec("INSERT INTO demo_videos (id, demo_id, name, file_path, duration_ms, width, height, created_at, "
-             "updated_at) VALUES ('v1', 'm1', 'Vid', '/o.mp4', 10, 640, 480, 'c', 'u')");
+    raw.exec(
+        "INSERT INTO recordings (id, name, created_at, updated_at, app_id) VALUES ('r1', 'R', 'c', "
+        "'u', 'a1')");
+    raw.exec(
+        "INSERT INTO annotations (id, recording_id, timestamp_ms, title, created_at, updated_at) "
+        "VALUES "
+        "('an', 'r1', 5, 'A', 'c', 'u')");
+    raw.exec(
+        "INSERT INTO demos (id, app_id, name, created_at, updated_at) VALUES ('m1', 'a1', 'Demo', "
+        "'c', 'u')");
+    raw.exec(
+        "INSERT INTO demo_tracks (id, demo_id, track_type, name, created_at, updated_at) VALUES "
+        "('tr', 'm1', 'video', 'V', 'c', 'u')");
+    raw.exec(
+        "INSERT INTO demo_clips (id, track_id, name, source_path, source_type, duration_ms, "
+        "created_at, "
+        "updated_at) VALUES ('c1', 'tr', 'C', '/v.mp4', 'video', 1000, 'c', 'u')");
+    raw.exec(
+        "INSERT INTO demo_videos (id, demo_id, name, file_path, duration_ms, width, height, "
+        "created_at, "
+        "updated_at) VALUES ('v1', 'm1', 'Vid', '/o.mp4', 10, 640, 480, 'c', 'u')");
   }
   PoolHandle pool = init_database(dir.path());
-  EXPECT_EQ(pool->fetch_one<std::string>(
-                "SELECT speed || '|' || freeze_frame || '|' || COALESCE(transition_in_type, 'NULL') || '|' || "
-                "COALESCE(audio_fade_out_ms, 'NULL') FROM demo_clips"),
+  EXPECT_EQ(pool->fetch_one<std::string>("SELECT speed || '|' || freeze_frame || '|' || "
+                                         "COALESCE(transition_in_type, 'NULL') || '|' || "
+                                         "COALESCE(audio_fade_out_ms, 'NULL') FROM demo_clips"),
             "1.0|0|NULL|NULL");
-  EXPECT_EQ(pool->fetch_one<std::string>("SELECT frame_rate || '|' || COALESCE(editor_demo_id, 'NULL') FROM demo_videos"),
+  EXPECT_EQ(pool->fetch_one<std::string>(
+                "SELECT frame_rate || '|' || COALESCE(editor_demo_id, 'NULL') FROM demo_videos"),
             "60|NULL");
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT watch_progress_ms FROM recordings"), 0);
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT is_fixed FROM annotations"), 0);
   // The documented quirk of a migrated file: no defaults for these three.
-  EXPECT_NE(pool->fetch_optional<int>("SELECT 1 FROM pragma_table_info('demo_videos') WHERE name = 'width' AND "
-                                      "dflt_value IS NULL"),
+  EXPECT_NE(pool->fetch_optional<int>(
+                "SELECT 1 FROM pragma_table_info('demo_videos') WHERE name = 'width' AND "
+                "dflt_value IS NULL"),
             std::nullopt);
 }
 
@@ -496,11 +630,15 @@ TEST(DbMigrate, VersionOneDropsLegacyTablesWithoutCascadingIntoKeptOnes) {
     raw.exec("INSERT INTO settings VALUES ('theme', 'dark')");
     raw.exec("CREATE TABLE sessions (id TEXT PRIMARY KEY, name TEXT)");
     raw.exec("CREATE TABLE codex_entries (id TEXT PRIMARY KEY, body TEXT)");
-    raw.exec("CREATE TABLE issues (id TEXT PRIMARY KEY, session_id TEXT REFERENCES sessions(id), title TEXT)");
+    raw.exec(
+        "CREATE TABLE issues (id TEXT PRIMARY KEY, session_id TEXT REFERENCES sessions(id), title "
+        "TEXT)");
     raw.exec("CREATE TABLE screenshots (id TEXT PRIMARY KEY, session_id TEXT, path TEXT)");
     // Kept tables (not first-generation ones the engine knows) that point at
     // legacy ones: one cascades, one refuses.
-    raw.exec("CREATE TABLE codex_notes (id TEXT PRIMARY KEY, codex_id TEXT REFERENCES codex_entries(id) ON DELETE CASCADE)");
+    raw.exec(
+        "CREATE TABLE codex_notes (id TEXT PRIMARY KEY, codex_id TEXT REFERENCES codex_entries(id) "
+        "ON DELETE CASCADE)");
     raw.exec("CREATE TABLE issue_links (id TEXT PRIMARY KEY, issue_id TEXT REFERENCES issues(id))");
     raw.exec("INSERT INTO sessions VALUES ('s', 'old')");
     raw.exec("INSERT INTO codex_entries VALUES ('c', 'x')");
@@ -514,7 +652,8 @@ TEST(DbMigrate, VersionOneDropsLegacyTablesWithoutCascadingIntoKeptOnes) {
   EXPECT_EQ(shape.count("sessions") + shape.count("codex_entries"), 0u);
   // Dropped tables come back empty in their current shape.
   Shape expected = fresh_shape();
-  for (const char* t : {"issues", "screenshots", "settings"}) EXPECT_EQ(shape.at(t), expected.at(t)) << t;
+  for (const char* t : {"issues", "screenshots", "settings"})
+    EXPECT_EQ(shape.at(t), expected.at(t)) << t;
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT COUNT(*) FROM issues"), 0);
   EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT COUNT(*) FROM screenshots"), 0);
   EXPECT_EQ(pool->fetch_one<std::string>("SELECT value FROM settings"), "dark");

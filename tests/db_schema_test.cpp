@@ -1,12 +1,11 @@
 // The schema script, its cutter, and the engine's start-up paths.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <sqlite3.h>
 
 #include "db/init.h"
 #include "db/migrations.h"
@@ -20,7 +19,8 @@ using korva::testing::TempDir;
 std::int64_t count(Pool& pool, const std::string& sql) { return pool.fetch_one<std::int64_t>(sql); }
 
 std::int64_t table_count(Pool& pool) {
-  return count(pool, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+  return count(
+      pool, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
 }
 std::int64_t index_count(Pool& pool) {
   return count(pool, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
@@ -43,16 +43,19 @@ TEST(DbSchemaScript, CutterKeepsStatementsAndDropsComments) {
   EXPECT_FALSE(schema_line_filter(""));
 
   const std::string text =
-      "-- header\r\nCREATE TABLE IF NOT EXISTS _migrations (v INTEGER);\r\n\r\n-- One\r\nCREATE TABLE a (\r\n"
+      "-- header\r\nCREATE TABLE IF NOT EXISTS _migrations (v INTEGER);\r\n\r\n-- One\r\nCREATE "
+      "TABLE a (\r\n"
       "    x TEXT, -- note\r\n    y TEXT\r\n);\r\n   \r\nCREATE INDEX i ON a(x);\r\n-- tail\r\n";
   EXPECT_EQ(schema_statements(text),
-            (std::vector<std::string>{"CREATE TABLE a (\n    x TEXT, -- note\n    y TEXT\n)", "CREATE INDEX i ON a(x)"}));
+            (std::vector<std::string>{"CREATE TABLE a (\n    x TEXT, -- note\n    y TEXT\n)",
+                                      "CREATE INDEX i ON a(x)"}));
 }
 
 TEST(DbSchemaScript, EmbeddedScriptHasItsDocumentedForm) {
   const std::string_view sql = schema_sql();
-  EXPECT_TRUE(sql.starts_with("-- Korva Database Schema v2\r\n-- Local-first SQLite database for testing companion\r\n"
-                              "-- Restructured with App > Test hierarchy\r\n"));
+  EXPECT_TRUE(sql.starts_with(
+      "-- Korva Database Schema v2\r\n-- Local-first SQLite database for testing companion\r\n"
+      "-- Restructured with App > Test hierarchy\r\n"));
   // Every line ends in CRLF.
   for (std::size_t i = sql.find('\n'); i != std::string_view::npos; i = sql.find('\n', i + 1))
     ASSERT_TRUE(i > 0 && sql[i - 1] == '\r') << "at byte " << i;
@@ -83,8 +86,9 @@ TEST(DbSchema, NewFolderGetsTheWholeSchemaAndOneVersionRow) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "korva.db-shm"));
   // Rows only through the version table.
   std::int64_t rows = 0;
-  for (const auto& t : pool->fetch_all<std::string>(
-           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('_migrations', 'settings')"))
+  for (const auto& t :
+       pool->fetch_all<std::string>("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                    "NOT IN ('_migrations', 'settings')"))
     rows += count(*pool, "SELECT COUNT(*) FROM \"" + t + "\"");
   EXPECT_EQ(rows, 0);
 }
@@ -123,15 +127,18 @@ TEST(DbSchema, FailingStatementIsReportedAndTheNextStartSucceedsOnceTheCauseIsGo
     error = e.display();
   }
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(error, "Database error: error returned from database: (code: 1) no such column: status");
+  EXPECT_EQ(error,
+            "Database error: error returned from database: (code: 1) no such column: status");
   EXPECT_EQ(err,
-            "Migration failed on statement:\nCREATE INDEX IF NOT EXISTS idx_tests_status ON tests(status)\n"
+            "Migration failed on statement:\nCREATE INDEX IF NOT EXISTS idx_tests_status ON "
+            "tests(status)\n"
             "Error: error returned from database: (code: 1) no such column: status\n");
   {
     PoolHandle pool = Pool::open(dir.path() / "korva.db");
     // What ran before the failure stays; no version was recorded.
     EXPECT_EQ(pool->fetch_one<std::int64_t>("SELECT COUNT(*) FROM _migrations"), 0);
-    EXPECT_TRUE(pool->fetch_optional<std::string>("SELECT name FROM sqlite_master WHERE name = 'idx_tests_app'"));
+    EXPECT_TRUE(pool->fetch_optional<std::string>(
+        "SELECT name FROM sqlite_master WHERE name = 'idx_tests_app'"));
     pool->execute("DROP TABLE tests");
   }
   PoolHandle pool = init_database(dir.path());
@@ -147,8 +154,9 @@ TEST(DbSchema, InvokeEndsWhenKorvaDbIsNotADatabase) {
     for (int i = 0; i < 200; ++i) f << "this is not a database file\n";
   }
   const auto err_file = dir.path() / "stderr.txt";
-  const std::string cmd = std::string("'") + KORVA_INVOKE_BIN + "' --data-dir '" + dir.path().string() +
-                          "' </dev/null >/dev/null 2>'" + err_file.string() + "'";
+  const std::string cmd = std::string("'") + KORVA_INVOKE_BIN + "' --data-dir '" +
+                          dir.path().string() + "' </dev/null >/dev/null 2>'" + err_file.string() +
+                          "'";
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);

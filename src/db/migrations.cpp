@@ -1,11 +1,11 @@
 #include "db/migrations.h"
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <iterator>
-
-#include <fmt/format.h>
 
 #include "db/init.h"
 
@@ -124,9 +124,10 @@ class ForeignKeysOff {
  public:
   explicit ForeignKeysOff(Connection& c) : c_(c) { c_.execute_batch("PRAGMA foreign_keys=OFF"); }
   ~ForeignKeysOff() {
+    // Outside a transaction this does not fail, and a destructor has no one to tell.
     try {
       c_.execute_batch("PRAGMA foreign_keys=ON");
-    } catch (const AppError&) {  // nothing to report from a destructor; outside a transaction this does not fail
+    } catch (const AppError&) {
     }
   }
   ForeignKeysOff(const ForeignKeysOff&) = delete;
@@ -140,7 +141,7 @@ std::int64_t foreign_key_violations(Connection& c) {
   return c.fetch_one<std::int64_t>("SELECT COUNT(*) FROM pragma_foreign_key_check");
 }
 
-constexpr const char* kLegacyTables[] = {"annotations", "taggables",     "screenshots",
+constexpr const char* kLegacyTables[] = {"annotations",     "taggables", "screenshots",
                                          "checklist_items", "issues",    "sessions",
                                          "codex_entries",   "versions",  "ai_providers"};
 
@@ -235,7 +236,8 @@ void migrate_v5(Pool& pool) {
   run(pool, "CREATE INDEX IF NOT EXISTS idx_node_attachments_node ON node_attachments(node_id)");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_architecture_docs_app ON architecture_docs(app_id)");
   run(pool,
-      "CREATE INDEX IF NOT EXISTS idx_architecture_doc_blocks_doc ON architecture_doc_blocks(doc_id)");
+      "CREATE INDEX IF NOT EXISTS idx_architecture_doc_blocks_doc ON "
+      "architecture_doc_blocks(doc_id)");
 }
 
 void migrate_v6(Pool& pool) {
@@ -255,8 +257,8 @@ void migrate_v7(Pool& pool) {
   pool.with([](Connection& c) {
     const auto notnull = c.fetch_optional<std::int32_t>(
         "SELECT \"notnull\" FROM pragma_table_info('diagrams') WHERE name = 'test_id'");
-    const bool finish_rename = !notnull && !table_exists(c, "diagrams") &&
-                               table_exists(c, "diagrams_new");
+    const bool finish_rename =
+        !notnull && !table_exists(c, "diagrams") && table_exists(c, "diagrams_new");
     if (!finish_rename && (!notnull || *notnull != 1)) return;
 
     ForeignKeysOff off(c);
@@ -286,7 +288,8 @@ void migrate_v7(Pool& pool) {
       }
       t.execute("ALTER TABLE diagrams_new RENAME TO diagrams");
       t.execute("CREATE INDEX IF NOT EXISTS idx_diagrams_test ON diagrams(test_id)");
-      t.execute("CREATE INDEX IF NOT EXISTS idx_diagrams_arch_doc ON diagrams(architecture_doc_id)");
+      t.execute(
+          "CREATE INDEX IF NOT EXISTS idx_diagrams_arch_doc ON diagrams(architecture_doc_id)");
       // The copy keeps every id, so the rebuild cannot add a broken reference;
       // if it ever did, nothing of it is kept. Older breakage is not ours to judge.
       if (foreign_key_violations(t) > violations_before) {
@@ -349,8 +352,10 @@ void migrate_v8(Pool& pool) {
 }
 
 void migrate_v9(Pool& pool) {
-  run_ignored(pool, "ALTER TABLE screenshots ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE");
-  run_ignored(pool, "ALTER TABLE recordings ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE");
+  run_ignored(
+      pool, "ALTER TABLE screenshots ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE");
+  run_ignored(
+      pool, "ALTER TABLE recordings ADD COLUMN app_id TEXT REFERENCES apps(id) ON DELETE CASCADE");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_screenshots_app ON screenshots(app_id)");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_recordings_app ON recordings(app_id)");
   run(pool,
@@ -363,7 +368,9 @@ void migrate_v9(Pool& pool) {
       ") WHERE test_id IS NOT NULL AND app_id IS NULL");
 }
 
-void migrate_v10(Pool& pool) { run_ignored(pool, "ALTER TABLE recordings ADD COLUMN webcam_path TEXT"); }
+void migrate_v10(Pool& pool) {
+  run_ignored(pool, "ALTER TABLE recordings ADD COLUMN webcam_path TEXT");
+}
 
 void migrate_v11(Pool& pool) {
   run(pool, script_table("demo_recordings"));
@@ -373,7 +380,8 @@ void migrate_v11(Pool& pool) {
       "CREATE INDEX IF NOT EXISTS idx_demo_recordings_recording ON demo_recordings(recording_id)");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_demo_screenshots_demo ON demo_screenshots(demo_id)");
   run(pool,
-      "CREATE INDEX IF NOT EXISTS idx_demo_screenshots_screenshot ON demo_screenshots(screenshot_id)");
+      "CREATE INDEX IF NOT EXISTS idx_demo_screenshots_screenshot ON "
+      "demo_screenshots(screenshot_id)");
 }
 
 void migrate_v12(Pool& pool) {
@@ -419,18 +427,21 @@ void migrate_v15(Pool& pool) {
 void migrate_v16(Pool& pool) {
   run(pool, script_table("features"));
   run(pool, "CREATE INDEX IF NOT EXISTS idx_features_app ON features(app_id)");
-  run_ignored(pool,
-              "ALTER TABLE demo_videos ADD COLUMN editor_demo_id TEXT REFERENCES demos(id) ON DELETE "
-              "SET NULL");
-  run_ignored(pool,
-              "ALTER TABLE annotations ADD COLUMN feature_id TEXT REFERENCES features(id) ON DELETE "
-              "SET NULL");
+  run_ignored(
+      pool,
+      "ALTER TABLE demo_videos ADD COLUMN editor_demo_id TEXT REFERENCES demos(id) ON DELETE "
+      "SET NULL");
+  run_ignored(
+      pool,
+      "ALTER TABLE annotations ADD COLUMN feature_id TEXT REFERENCES features(id) ON DELETE "
+      "SET NULL");
 }
 
 void migrate_v17(Pool& pool) {
-  run_ignored(pool,
-              "ALTER TABLE screenshot_markers ADD COLUMN feature_id TEXT REFERENCES features(id) ON "
-              "DELETE SET NULL");
+  run_ignored(
+      pool,
+      "ALTER TABLE screenshot_markers ADD COLUMN feature_id TEXT REFERENCES features(id) ON "
+      "DELETE SET NULL");
 }
 
 namespace {
@@ -453,7 +464,8 @@ void migrate_v18(Pool& pool) {
   run(pool, script_table("video_pan_clips"));
   run(pool, script_table("video_assets"));
   add_video_clip_appearance(pool);
-  run(pool, "CREATE INDEX IF NOT EXISTS idx_video_backgrounds_video ON video_backgrounds(video_id)");
+  run(pool,
+      "CREATE INDEX IF NOT EXISTS idx_video_backgrounds_video ON video_backgrounds(video_id)");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_video_tracks_video ON video_tracks(video_id)");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_video_tracks_sort ON video_tracks(sort_order)");
   run(pool, "CREATE INDEX IF NOT EXISTS idx_video_clips_track ON video_clips(track_id)");
@@ -472,7 +484,8 @@ void migrate_v20(Pool& pool) {
 
 void migrate_v21(Pool& pool) {
   run_ignored(pool, "ALTER TABLE annotations ADD COLUMN is_fixed INTEGER NOT NULL DEFAULT 0");
-  run_ignored(pool, "ALTER TABLE screenshot_markers ADD COLUMN is_fixed INTEGER NOT NULL DEFAULT 0");
+  run_ignored(pool,
+              "ALTER TABLE screenshot_markers ADD COLUMN is_fixed INTEGER NOT NULL DEFAULT 0");
 }
 
 namespace {
@@ -496,8 +509,9 @@ void run_migrations(Pool& pool) {
   } else {
     for (int v = version + 1; v <= kSchemaVersion; ++v) kSteps[v - 3](pool);
   }
-  pool.execute("INSERT OR REPLACE INTO _migrations (version, applied_at) VALUES (?, datetime('now'))",
-               kSchemaVersion);
+  pool.execute(
+      "INSERT OR REPLACE INTO _migrations (version, applied_at) VALUES (?, datetime('now'))",
+      kSchemaVersion);
 }
 
 }  // namespace korva::db
