@@ -4,15 +4,14 @@
 // column name, the reply as JSON text) and is set against the same statements
 // on the raw SQLite C API with the rows written to JSON by hand. Compare the
 // pairs: Dispatch/* over Raw/*.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <future>
 #include <string>
-
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
-#include <sqlite3.h>
 
 #include "app.h"
 #include "dispatcher.h"
@@ -58,23 +57,27 @@ struct Env {
     const std::string app_id = korva::new_uuid();
     pool().transaction([&](korva::db::Connection& c) {
       const std::string now = korva::now_rfc3339();
-      c.execute("INSERT INTO apps (id, name, created_at, updated_at) VALUES (?, 'Shop', ?, ?)", app_id,
-                now, now);
-      c.execute("INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES (?, ?, 'x', ?, ?)",
-                test_id, app_id, now, now);
+      c.execute("INSERT INTO apps (id, name, created_at, updated_at) VALUES (?, 'Shop', ?, ?)",
+                app_id, now, now);
+      c.execute(
+          "INSERT INTO tests (id, app_id, name, created_at, updated_at) VALUES (?, ?, 'x', ?, ?)",
+          test_id, app_id, now, now);
       for (int i = 1; i <= kIssues; ++i) {
         c.execute(
             "INSERT INTO issues (id, test_id, number, title, description, status, priority, "
             "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            korva::new_uuid(), i % 4 == 0 ? std::optional<std::string>() : std::optional(test_id), i,
-            fmt::format("Button {} \"Save\" does nothing", i),
-            i % 3 == 0 ? std::optional<std::string>() : fmt::format("Steps:\n1. open\n2. click {}", i),
+            korva::new_uuid(), i % 4 == 0 ? std::optional<std::string>() : std::optional(test_id),
+            i, fmt::format("Button {} \"Save\" does nothing", i),
+            i % 3 == 0 ? std::optional<std::string>()
+                       : fmt::format("Steps:\n1. open\n2. click {}", i),
             i % 5 == 0 ? "verified" : "open", i % 2 == 0 ? "high" : "medium", now, now);
       }
     });
     for (int i = 0; i < kBlocks; ++i) {
-      Json b = {{"test_id", test_id}, {"block_type", i % 10 == 0 ? "heading2" : "paragraph"},
-                {"content", fmt::format("Line {} of the notes, with \"quotes\" and a tab\there", i)}};
+      Json b = {
+          {"test_id", test_id},
+          {"block_type", i % 10 == 0 ? "heading2" : "paragraph"},
+          {"content", fmt::format("Line {} of the notes, with \"quotes\" and a tab\there", i)}};
       if (i % 7 == 0) {
         b["block_type"] = "todo";
         b["checked"] = i % 2 == 0;
@@ -138,18 +141,21 @@ void append_row(std::string& out, sqlite3_stmt* st, const std::vector<const char
     out += "\":";
     switch (sqlite3_column_type(st, col)) {
       case SQLITE_NULL: out += "null"; break;
-      case SQLITE_INTEGER: fmt::format_to(std::back_inserter(out), "{}", sqlite3_column_int64(st, col)); break;
+      case SQLITE_INTEGER:
+        fmt::format_to(std::back_inserter(out), "{}", sqlite3_column_int64(st, col));
+        break;
       default: append_json_string(out, sqlite3_column_text(st, col), sqlite3_column_bytes(st, col));
     }
   }
   out += '}';
 }
 
-const std::vector<const char*> kIssueKeys = {"id",       "test_id",       "number",       "title",
-                                             "description", "status",     "priority",     "screenshot_id",
-                                             "recording_id", "created_at", "updated_at"};
+const std::vector<const char*> kIssueKeys = {
+    "id",       "test_id",       "number",       "title",      "description", "status",
+    "priority", "screenshot_id", "recording_id", "created_at", "updated_at"};
 constexpr const char* kListIssuesSql =
-    "SELECT id, test_id, number, title, description, status, priority, screenshot_id, recording_id, "
+    "SELECT id, test_id, number, title, description, status, priority, screenshot_id, "
+    "recording_id, "
     "created_at, updated_at FROM issues WHERE 1=1 ORDER BY number DESC";
 
 // The list on the pool's own connection, JSON by hand into a buffer that keeps
@@ -174,8 +180,9 @@ const std::string& raw_list_issues() {
 }
 
 const std::vector<const char*> kBlockKeys = {
-    "id",         "test_id",      "block_type", "content",      "checked",    "language",   "callout_type",
-    "image_path", "image_caption", "collapsed", "indent_level", "sort_order", "created_at", "updated_at"};
+    "id",           "test_id",      "block_type", "content",       "checked",
+    "language",     "callout_type", "image_path", "image_caption", "collapsed",
+    "indent_level", "sort_order",   "created_at", "updated_at"};
 
 void bind_opt_text(sqlite3_stmt* st, int i, const Json& b, const char* key) {
   const auto it = b.find(key);
@@ -210,17 +217,19 @@ const std::string& raw_bulk_replace() {
     sqlite3_step(del);
     sqlite3_finalize(del);
     sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO document_blocks (id, test_id, block_type, content, checked, language, "
-                       "callout_type, image_path, image_caption, collapsed, indent_level, sort_order, "
-                       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &ins, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO document_blocks (id, test_id, block_type, content, checked, language, "
+        "callout_type, image_path, image_caption, collapsed, indent_level, sort_order, "
+        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        -1, &ins, nullptr);
     sqlite3_stmt* sel = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT id, test_id, block_type, content, checked, language, callout_type, "
-                       "image_path, image_caption, collapsed, indent_level, sort_order, created_at, "
-                       "updated_at FROM document_blocks WHERE id = ?",
-                       -1, &sel, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT id, test_id, block_type, content, checked, language, callout_type, "
+        "image_path, image_caption, collapsed, indent_level, sort_order, created_at, "
+        "updated_at FROM document_blocks WHERE id = ?",
+        -1, &sel, nullptr);
     out.clear();
     out += '[';
     int position = 0;
@@ -290,8 +299,8 @@ void Check_SameText(benchmark::State& state) {
     }
     return rows;
   };
-  const Json via_dispatch = without_fresh(Json::parse(
-      env().send("bulk_replace_document_blocks", {{"testId", env().test_id}, {"blocks", env().blocks}})));
+  const Json via_dispatch = without_fresh(Json::parse(env().send(
+      "bulk_replace_document_blocks", {{"testId", env().test_id}, {"blocks", env().blocks}})));
   const Json via_raw = without_fresh(Json::parse(raw_bulk_replace()));
   for (auto _ : state) {
   }

@@ -1,10 +1,10 @@
 // Checklist items through the dispatcher, with the JSON the page sends.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "harness.h"
 #include "repositories/repos.h"
@@ -19,7 +19,9 @@ std::string make_test(Backend& b, const std::string& name = "session") {
   return b.ok("create_test", {{"newTest", {{"app_id", app["id"]}, {"name", name}}}})["id"];
 }
 
-Json create(Backend& b, const Json& fields) { return b.ok("create_checklist_item", {{"newItem", fields}}); }
+Json create(Backend& b, const Json& fields) {
+  return b.ok("create_checklist_item", {{"newItem", fields}});
+}
 
 std::vector<std::string> titles_of(const Json& items) {
   std::vector<std::string> out;
@@ -43,8 +45,9 @@ TEST(Checklist, CreateAnswersTheStoredItemInBothInputForms) {
   EXPECT_EQ(b.ok("get_checklist_item", {{"id", i["id"]}}), i);
 
   const std::string test = make_test(b);
-  const Json a = b.ok("create_checklist_item",
-                      {{"newItem", Json::array({test, "Cart", "adds items", "shopping", nullptr})}});
+  const Json a =
+      b.ok("create_checklist_item",
+           {{"newItem", Json::array({test, "Cart", "adds items", "shopping", nullptr})}});
   EXPECT_EQ(a["test_id"], test);
   EXPECT_EQ(a["description"], "adds items");
   EXPECT_EQ(a["group_name"], "shopping");
@@ -83,9 +86,10 @@ TEST(Checklist, APositionPastThe32BitRangeIsRefusedAndNothingIsStored) {
   Backend b;
   const std::string test = make_test(b);
   create(b, {{"test_id", test}, {"title", "last"}, {"sort_order", 2147483647}});
-  EXPECT_EQ(b.err("create_checklist_item", {{"newItem", {{"test_id", test}, {"title", "one more"}}}}),
-            "Validation error: no room for a new checklist item: the highest sort_order of its list "
-            "is 2147483647, the largest allowed is 2147483647");
+  EXPECT_EQ(
+      b.err("create_checklist_item", {{"newItem", {{"test_id", test}, {"title", "one more"}}}}),
+      "Validation error: no room for a new checklist item: the highest sort_order of its list "
+      "is 2147483647, the largest allowed is 2147483647");
   EXPECT_EQ(titles_of(b.ok("list_checklist_items", {{"filter", Json::object()}})),
             (std::vector<std::string>{"last"}));
   // Other lists and given positions are not affected.
@@ -109,7 +113,8 @@ TEST(Checklist, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) 
       {"create_checklist_item", "{}",
        neu + "command create_checklist_item missing required key newItem"},
       {"create_checklist_item", R"({"newItem": {"test_id": null}})", neu + "missing field `title`"},
-      {"create_checklist_item", R"({"newItem": {"title": null}})", neu + "invalid type: null, expected a string"},
+      {"create_checklist_item", R"({"newItem": {"title": null}})",
+       neu + "invalid type: null, expected a string"},
       {"create_checklist_item", R"({"newItem": {"title": "t", "sort_order": 2147483648}})",
        neu + "invalid value: integer `2147483648`, expected i32"},
       {"create_checklist_item", R"({"newItem": {"title": "t", "sort_order": 1.5}})",
@@ -122,8 +127,10 @@ TEST(Checklist, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) 
        neu + "invalid length 6, expected fewer elements in array"},
       {"create_checklist_item", R"({"newItem": true})",
        neu + "invalid type: boolean `true`, expected struct NewChecklistItem"},
-      {"list_checklist_items", "{}", fil + "command list_checklist_items missing required key filter"},
-      {"list_checklist_items", R"({"filter": null})", fil + "invalid type: null, expected struct ChecklistFilter"},
+      {"list_checklist_items", "{}",
+       fil + "command list_checklist_items missing required key filter"},
+      {"list_checklist_items", R"({"filter": null})",
+       fil + "invalid type: null, expected struct ChecklistFilter"},
       {"list_checklist_items", R"({"filter": [null, null]})",
        fil + "invalid length 2, expected struct ChecklistFilter with 3 elements"},
       {"update_checklist_item", R"({"id": ")" + id + R"(", "updates": {"sort_order": 2.0}})",
@@ -134,12 +141,15 @@ TEST(Checklist, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) 
        "invalid args `ids` for command `reorder_checklist_items`: command reorder_checklist_items "
        "missing required key ids"},
       {"reorder_checklist_items", R"({"ids": [")" + id + R"(", 3]})",
-       "invalid args `ids` for command `reorder_checklist_items`: invalid type: integer `3`, expected a "
+       "invalid args `ids` for command `reorder_checklist_items`: invalid type: integer `3`, "
+       "expected a "
        "string"},
-      {"get_checklist_item", R"({"id": "missing"})", "Entity not found: ChecklistItem with id missing"},
+      {"get_checklist_item", R"({"id": "missing"})",
+       "Entity not found: ChecklistItem with id missing"},
       {"update_checklist_item", R"({"id": "missing", "updates": {"title": "x"}})",
        "Entity not found: ChecklistItem with id missing"},
-      {"delete_checklist_item", R"({"id": "missing"})", "Entity not found: ChecklistItem with id missing"},
+      {"delete_checklist_item", R"({"id": "missing"})",
+       "Entity not found: ChecklistItem with id missing"},
       {"create_checklist_item", R"({"newItem": {"test_id": "no-such-test", "title": "t"}})",
        "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed"},
   };
@@ -153,7 +163,8 @@ TEST(Checklist, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) 
 TEST(Checklist, UpdateChangesOnlyTheGivenFieldsAndAlwaysTheTime) {
   Backend b;
   const std::string test = make_test(b);
-  const Json i = create(b, {{"test_id", test}, {"title", "t"}, {"description", "d"}, {"group_name", "g"}});
+  const Json i =
+      create(b, {{"test_id", test}, {"title", "t"}, {"description", "d"}, {"group_name", "g"}});
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const Json same = b.ok("update_checklist_item", {{"id", i["id"]}, {"updates", Json::object()}});
   Json expected = i;
@@ -161,10 +172,11 @@ TEST(Checklist, UpdateChangesOnlyTheGivenFieldsAndAlwaysTheTime) {
   EXPECT_NE(same["updated_at"], i["updated_at"]);
   EXPECT_EQ(same, expected);
 
-  const Json changed =
-      b.ok("update_checklist_item",
-           {{"id", i["id"]},
-            {"updates", {{"description", nullptr}, {"status", "blocked"}, {"sort_order", -1}, {"test_id", "x"}}}});
+  const Json changed = b.ok(
+      "update_checklist_item",
+      {{"id", i["id"]},
+       {"updates",
+        {{"description", nullptr}, {"status", "blocked"}, {"sort_order", -1}, {"test_id", "x"}}}});
   EXPECT_EQ(changed["description"], "d");
   EXPECT_EQ(changed["group_name"], "g");
   EXPECT_EQ(changed["status"], "blocked");
@@ -181,7 +193,8 @@ TEST(Checklist, ListFiltersExactlyInAscendingPosition) {
   Backend b;
   const std::string t1 = make_test(b, "one");
   const std::string t2 = make_test(b, "two");
-  const std::string a = create(b, {{"test_id", t1}, {"title", "a"}, {"sort_order", 3}, {"group_name", "G"}})["id"];
+  const std::string a =
+      create(b, {{"test_id", t1}, {"title", "a"}, {"sort_order", 3}, {"group_name", "G"}})["id"];
   create(b, {{"test_id", t1}, {"title", "b"}, {"sort_order", 1}});
   const std::string c = create(b, {{"test_id", t2}, {"title", "c"}, {"sort_order", 2}})["id"];
   create(b, {{"title", "d"}, {"sort_order", 0}});
@@ -204,7 +217,8 @@ TEST(Checklist, ListFiltersExactlyInAscendingPosition) {
   };
   for (const auto& cs : cases) {
     SCOPED_TRACE(cs.filter);
-    EXPECT_EQ(titles_of(b.ok("list_checklist_items", {{"filter", Json::parse(cs.filter)}})), cs.titles);
+    EXPECT_EQ(titles_of(b.ok("list_checklist_items", {{"filter", Json::parse(cs.filter)}})),
+              cs.titles);
   }
 }
 
@@ -239,8 +253,9 @@ TEST(Checklist, CountsCoverEveryListAndOnlyTheThreeWords) {
   EXPECT_EQ(b.ok("get_checklist_counts"), Json::array({0, 0, 0}));
   const std::string t1 = make_test(b, "one");
   const std::string t2 = make_test(b, "two");
-  const std::pair<std::string, std::string> items[] = {
-      {t1, "passing"}, {t1, "failing"}, {t2, "passing"}, {"", "untested"}, {t2, "Passing"}, {"", "skipped"}};
+  const std::pair<std::string, std::string> items[] = {{t1, "passing"}, {t1, "failing"},
+                                                       {t2, "passing"}, {"", "untested"},
+                                                       {t2, "Passing"}, {"", "skipped"}};
   for (const auto& [test, status] : items) {
     Json fields = {{"title", status}};
     if (!test.empty()) fields["test_id"] = test;

@@ -1,12 +1,12 @@
 // Issues through the dispatcher, with the JSON the page sends.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <future>
 #include <memory>
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "harness.h"
 #include "repositories/repos.h"
@@ -51,7 +51,9 @@ TEST(Issues, CreateAnswersTheStoredIssueInBothInputForms) {
   EXPECT_EQ(b.ok("get_issue", {{"id", i["id"]}}), i);
   EXPECT_EQ(b.ok("get_issue_by_number", {{"number", 1}}), i);
 
-  const Json a = b.ok("create_issue", Json::parse(R"({"newIssue": [null, "Typo", "in the footer", "", null, null]})"));
+  const Json a =
+      b.ok("create_issue",
+           Json::parse(R"({"newIssue": [null, "Typo", "in the footer", "", null, null]})"));
   EXPECT_TRUE(a["test_id"].is_null());
   EXPECT_EQ(a["description"], "in the footer");
   EXPECT_EQ(a["priority"], "");  // an empty priority is stored as given
@@ -94,29 +96,36 @@ TEST(Issues, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) {
   const std::string num = "invalid args `number` for command `get_issue_by_number`: ";
   const Case cases[] = {
       {"create_issue", "{}", neu + "command create_issue missing required key newIssue"},
-      {"create_issue", R"({"newIssue": null})", neu + "invalid type: null, expected struct NewIssue"},
+      {"create_issue", R"({"newIssue": null})",
+       neu + "invalid type: null, expected struct NewIssue"},
       {"create_issue", R"({"newIssue": {"description": "d"}})", neu + "missing field `title`"},
-      {"create_issue", R"({"newIssue": {"title": null}})", neu + "invalid type: null, expected a string"},
+      {"create_issue", R"({"newIssue": {"title": null}})",
+       neu + "invalid type: null, expected a string"},
       {"create_issue", R"({"newIssue": {"title": "t", "priority": 3}})",
        neu + "invalid type: integer `3`, expected a string"},
       {"create_issue", R"({"newIssue": [null, "t", null, null, null]})",
        neu + "invalid length 5, expected struct NewIssue with 6 elements"},
       {"create_issue", R"({"newIssue": [null, "t", null, null, null, null, null]})",
        neu + "invalid length 7, expected fewer elements in array"},
-      {"get_issue_by_number", R"({"number": 1.5})", num + "invalid type: floating point `1.5`, expected i32"},
-      {"get_issue_by_number", R"({"number": 2.0})", num + "invalid type: floating point `2.0`, expected i32"},
-      {"get_issue_by_number", R"({"number": "1"})", num + "invalid type: string \"1\", expected i32"},
+      {"get_issue_by_number", R"({"number": 1.5})",
+       num + "invalid type: floating point `1.5`, expected i32"},
+      {"get_issue_by_number", R"({"number": 2.0})",
+       num + "invalid type: floating point `2.0`, expected i32"},
+      {"get_issue_by_number", R"({"number": "1"})",
+       num + "invalid type: string \"1\", expected i32"},
       {"get_issue_by_number", R"({"number": null})", num + "invalid type: null, expected i32"},
       {"get_issue_by_number", R"({"number": 2147483648})",
        num + "invalid value: integer `2147483648`, expected i32"},
       {"list_issues", "{}", fil + "command list_issues missing required key filter"},
-      {"list_issues", R"({"filter": null})", fil + "invalid type: null, expected struct IssueFilter"},
+      {"list_issues", R"({"filter": null})",
+       fil + "invalid type: null, expected struct IssueFilter"},
       {"list_issues", R"({"filter": {"limit": -2147483649}})",
        fil + "invalid value: integer `-2147483649`, expected i32"},
       {"list_issues", R"({"filter": [null, null, null]})",
        fil + "invalid length 3, expected struct IssueFilter with 4 elements"},
       {"update_issue", R"({"updates": {}})",
-       "invalid args `id` for command `update_issue`: command update_issue missing required key id"},
+       "invalid args `id` for command `update_issue`: command update_issue missing required key "
+       "id"},
       {"update_issue", R"({"id": ")" + id + R"(", "updates": [null, null, null, null, null]})",
        upd + "invalid length 5, expected struct UpdateIssue with 6 elements"},
       {"update_issue", R"({"id": ")" + id + R"(", "updates": {"status": false}})",
@@ -125,7 +134,8 @@ TEST(Issues, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) {
        "invalid args `status` for command `count_issues_by_status`: command count_issues_by_status "
        "missing required key status"},
       {"count_issues_by_priority", R"({"priority": null})",
-       "invalid args `priority` for command `count_issues_by_priority`: invalid type: null, expected a "
+       "invalid args `priority` for command `count_issues_by_priority`: invalid type: null, "
+       "expected a "
        "string"},
       {"get_issue", R"({"id": "missing"})", "Entity not found: Issue with id missing"},
       {"update_issue", R"({"id": "missing", "updates": {"title": "x"}})",
@@ -133,12 +143,14 @@ TEST(Issues, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) {
       {"delete_issue", R"({"id": "missing"})", "Entity not found: Issue with id missing"},
       {"get_issue_by_number", R"({"number": 7})", "Entity not found: Issue with id 7"},
       {"get_issue_by_number", R"({"number": -5})", "Entity not found: Issue with id -5"},
-      {"create_issue", R"({"newIssue": {"test_id": "no-such-test", "title": "t"}})", kForeignKeyFailed},
+      {"create_issue", R"({"newIssue": {"test_id": "no-such-test", "title": "t"}})",
+       kForeignKeyFailed},
       {"create_issue", R"({"newIssue": {"title": "t", "screenshot_id": "no-such-shot"}})",
        kForeignKeyFailed},
       {"create_issue", R"({"newIssue": {"title": "t", "recording_id": "no-such-rec"}})",
        kForeignKeyFailed},
-      {"update_issue", R"({"id": ")" + id + R"(", "updates": {"title": "x", "screenshot_id": "nope"}})",
+      {"update_issue",
+       R"({"id": ")" + id + R"(", "updates": {"title": "x", "screenshot_id": "nope"}})",
        kForeignKeyFailed},
   };
   for (const auto& c : cases) {
@@ -161,7 +173,7 @@ TEST(Issues, UpdateChangesOnlyTheGivenFieldsAndAlwaysTheTime) {
   EXPECT_EQ(same, expected);
 
   const Json changed = b.ok("update_issue", Json::parse(R"({"id": ")" + i["id"].get<std::string>() +
-                                                          R"(", "updates": {"description": null,
+                                                        R"(", "updates": {"description": null,
                                                           "status": "verified", "priority": "low",
                                                           "number": 99, "test_id": null}})"));
   EXPECT_EQ(changed["description"], "d");  // null keeps the stored value
@@ -171,7 +183,10 @@ TEST(Issues, UpdateChangesOnlyTheGivenFieldsAndAlwaysTheTime) {
   EXPECT_EQ(changed["test_id"], test);
   EXPECT_EQ(changed["created_at"], i["created_at"]);
 
-  const Json by_array = b.ok("update_issue", {{"id", i["id"]}, {"updates", Json::array({"T2", nullptr, nullptr, nullptr, nullptr, nullptr})}});
+  const Json by_array =
+      b.ok("update_issue",
+           {{"id", i["id"]},
+            {"updates", Json::array({"T2", nullptr, nullptr, nullptr, nullptr, nullptr})}});
   EXPECT_EQ(by_array["title"], "T2");
   EXPECT_EQ(b.ok("delete_issue", {{"id", i["id"]}}), nullptr);
   EXPECT_EQ(b.err("delete_issue", {{"id", i["id"]}}),
@@ -182,10 +197,10 @@ TEST(Issues, ListFiltersExactlyOrdersByNumberAndWritesTheLimit) {
   Backend b;
   const std::string t1 = make_test(b, "one");
   const std::string t2 = make_test(b, "two");
-  create(b, {{"test_id", t1}, {"title", "1"}, {"priority", "high"}});                  // 1
-  create(b, {{"test_id", t1}, {"title", "2"}});                                        // 2
-  const std::string third = create(b, {{"test_id", t2}, {"title", "3"}})["id"];        // 3
-  create(b, {{"title", "4"}, {"priority", ""}});                                       // 4
+  create(b, {{"test_id", t1}, {"title", "1"}, {"priority", "high"}});            // 1
+  create(b, {{"test_id", t1}, {"title", "2"}});                                  // 2
+  const std::string third = create(b, {{"test_id", t2}, {"title", "3"}})["id"];  // 3
+  create(b, {{"title", "4"}, {"priority", ""}});                                 // 4
   b.ok("update_issue", {{"id", third}, {"updates", {{"status", "fixed"}}}});
 
   struct Case {
@@ -250,7 +265,8 @@ TEST(Issues, DeletingTheTestOrTheLinkedRecordsActsThroughTheSchema) {
   const std::string test = make_test(b);
   auto& pool = *b.repo<korva::IssueRepo>().pool;
   pool.execute(
-      "INSERT INTO screenshots (id, title, image_path, created_at) VALUES ('s1', 's', '/x.png', 'now')");
+      "INSERT INTO screenshots (id, title, image_path, created_at) VALUES ('s1', 's', '/x.png', "
+      "'now')");
   const Json linked = create(b, {{"title", "linked"}, {"screenshot_id", "s1"}});
   EXPECT_EQ(linked["screenshot_id"], "s1");
   create(b, {{"test_id", test}, {"title", "of the test"}});
@@ -292,9 +308,10 @@ TEST(Issues, ANumberPastThe32BitRangeIsRefusedAndNothingIsStored) {
   b.repo<korva::IssueRepo>().pool->execute(
       "INSERT INTO issues (id, number, title, created_at, updated_at) VALUES ('top', 2147483647, "
       "'top', 'now', 'now')");
-  EXPECT_EQ(b.err("create_issue", {{"newIssue", {{"title", "one too many"}}}}),
-            "Validation error: no room for a new issue: the highest issue number is 2147483647, the "
-            "largest allowed is 2147483647");
+  EXPECT_EQ(
+      b.err("create_issue", {{"newIssue", {{"title", "one too many"}}}}),
+      "Validation error: no room for a new issue: the highest issue number is 2147483647, the "
+      "largest allowed is 2147483647");
   EXPECT_EQ(b.ok("count_issues_by_status", {{"status", "open"}}), 1);
   EXPECT_EQ(b.ok("get_issue_by_number", {{"number", 2147483647}})["id"], "top");
 

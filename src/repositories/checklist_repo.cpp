@@ -1,8 +1,8 @@
 #include "repositories/checklist_repo.h"
 
-#include <limits>
-
 #include <fmt/format.h>
+
+#include <limits>
 
 #include "repositories/list_query.h"
 #include "util/timestamp.h"
@@ -49,7 +49,8 @@ ChecklistItem create_checklist_item(const ChecklistRepo& repo, const NewChecklis
   // One hold for the position and the insert, so that no other create of the
   // same list comes in between.
   return repo.pool->with([&](db::Connection& c) {
-    const std::int32_t position = input.sort_order ? *input.sort_order : next_position(c, input.test_id);
+    const std::int32_t position =
+        input.sort_order ? *input.sort_order : next_position(c, input.test_id);
     c.execute(
         "INSERT INTO checklist_items (id, test_id, title, description, status, sort_order, "
         "group_name, created_at, updated_at)\n"

@@ -24,8 +24,8 @@ DocumentBlock insert_block_on(db::Connection& c, const NewDocumentBlock& b) {
       "updated_at)\n"
       "             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       id, b.test_id, b.block_type, b.content.value_or(""), b.checked, b.language, b.callout_type,
-      b.image_path, b.image_caption, b.collapsed, b.indent_level.value_or(0), b.sort_order.value_or(0),
-      now, now);
+      b.image_path, b.image_caption, b.collapsed, b.indent_level.value_or(0),
+      b.sort_order.value_or(0), now, now);
   return find_block_on(c, id);
 }
 
@@ -48,8 +48,8 @@ ExplorationTodo insert_todo_on(db::Connection& c, const NewExplorationTodo& t) {
       "INSERT INTO exploration_todos (id, test_id, content, checked, sort_order, created_at, "
       "updated_at)\n"
       "             VALUES (?, ?, ?, ?, ?, ?, ?)",
-      id, t.test_id, t.content.value_or(""), t.checked.value_or(false), t.sort_order.value_or(0), now,
-      now);
+      id, t.test_id, t.content.value_or(""), t.checked.value_or(false), t.sort_order.value_or(0),
+      now, now);
   return find_todo_on(c, id);
 }
 
@@ -69,7 +69,8 @@ DocumentBlock insert_document_block(const DocumentRepo& repo, const NewDocumentB
   return repo.pool->with([&](db::Connection& c) { return insert_block_on(c, input); });
 }
 
-std::vector<DocumentBlock> list_document_blocks(const DocumentRepo& repo, const std::string& test_id) {
+std::vector<DocumentBlock> list_document_blocks(const DocumentRepo& repo,
+                                                const std::string& test_id) {
   return repo.pool->fetch_all<DocumentBlock>(
       "SELECT * FROM document_blocks WHERE test_id = ? ORDER BY sort_order ASC", test_id);
 }

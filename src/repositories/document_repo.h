@@ -97,7 +97,8 @@ DocumentBlock find_document_block_by_id(const DocumentRepo& repo, const std::str
 // Absent fields take content "", indent_level 0, sort_order 0, flags NULL.
 DocumentBlock insert_document_block(const DocumentRepo& repo, const NewDocumentBlock& input);
 // Ascending sort_order.
-std::vector<DocumentBlock> list_document_blocks(const DocumentRepo& repo, const std::string& test_id);
+std::vector<DocumentBlock> list_document_blocks(const DocumentRepo& repo,
+                                                const std::string& test_id);
 // Absent fields keep their stored value; updated_at always changes. NotFound
 // (and nothing stored) for an id of no block.
 DocumentBlock update_document_block(const DocumentRepo& repo, const std::string& id,

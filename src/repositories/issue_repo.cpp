@@ -1,8 +1,8 @@
 #include "repositories/issue_repo.h"
 
-#include <limits>
-
 #include <fmt/format.h>
+
+#include <limits>
 
 #include "repositories/list_query.h"
 #include "util/timestamp.h"
