@@ -184,6 +184,10 @@ void Shell::create_main_window() {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  if (options_.automation) {
+    // The driver ends its session by closing the view; that closes the window.
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+  }
   if (w.drag_drop_enabled) attach_drag_drop(view_, *this);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));

@@ -1,0 +1,181 @@
+// The road from the page to the back end and back, in the real window.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { freshHome, inPage, openKorva, runKorvaOnce } from './lib.mjs';
+
+describe('the window and its page', () => {
+  let k;
+  before(async () => {
+    k = await openKorva();
+  });
+  after(async () => {
+    await k?.close();
+  });
+
+  test('get_app_info through the bridge answers the test\'s data folder', async () => {
+    const r = await inPage(k.browser, () => window.__KORVA__.invoke('get_app_info'));
+    assert.deepEqual(r, { ok: true, value: { name: 'Korva', version: '0.1.0', data_dir: k.home.appDir } });
+    // The page itself shows it, too.
+    const shown = await k.browser.$('[data-testid="data-dir"]').getText();
+    assert.equal(shown, k.home.appDir);
+    assert.equal(await k.browser.getTitle(), 'Korva');
+  });
+
+  test('failures reject with the plain error text', async () => {
+    const nope = await inPage(k.browser, () => window.__KORVA__.invoke('nope'));
+    assert.deepEqual(nope, { ok: false, reason: 'Command nope not found', isError: false, type: 'string' });
+    const bad = await inPage(k.browser, () => window.__KORVA__.invoke('greet', { name: 5 }));
+    assert.equal(bad.ok, false);
+    assert.equal(bad.type, 'string');
+    assert.equal(bad.reason, 'invalid args `name` for command `greet`: invalid type: integer `5`, expected a borrowed string');
+    const plugin = await inPage(k.browser, () => window.__KORVA__.invoke('plugin:fs|remove', { path: '/' }));
+    assert.deepEqual(plugin, { ok: false, reason: 'Command plugin:fs|remove not found', isError: false, type: 'string' });
+  });
+
+  test('commands and plug-ins answer values', async () => {
+    const r = await inPage(k.browser, async () => [
+      await window.__KORVA__.invoke('greet', { name: 'Ada' }),
+      await window.__KORVA__.invoke('plugin:app|version'),
+    ]);
+    assert.deepEqual(r, { ok: true, value: ['Hello, Ada! Welcome to Korva.', '0.1.2'] });
+  });
+
+  test('an event sent by the back end reaches the page listeners, until they unlisten', async () => {
+    const r = await inPage(k.browser, async () => {
+      const got = [];
+      const stop = await window.__KORVA__.listen('export-progress', (e) => got.push(e));
+      const emit = (payload) =>
+        window.webkit.messageHandlers.korvaTest.postMessage(JSON.stringify({ event: 'export-progress', payload }));
+      const arrived = (n) =>
+        new Promise((ok, fail) => {
+          const t0 = Date.now();
+          const tick = () => (got.length >= n ? ok() : Date.now() - t0 > 5000 ? fail('timed out') : setTimeout(tick, 20));
+          tick();
+        });
+      emit({ exportId: 'x', percent: 42.5 });
+      await arrived(1);
+      await stop();
+      emit({ exportId: 'x', percent: 99 });
+      await new Promise((ok) => setTimeout(ok, 300));
+      return got;
+    });
+    assert.deepEqual(r, { ok: true, value: [{ event: 'export-progress', payload: { exportId: 'x', percent: 42.5 } }] });
+    // The placeholder's own listener showed it as well.
+    const shown = await k.browser.$('[data-testid="events"]').getText();
+    assert.match(shown, /export-progress \{"exportId":"x","percent":42.5\}/);
+  });
+
+  test('a fetch to an origin the policy does not list is refused', async () => {
+    const r = await inPage(k.browser, async () => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) =>
+        violations.push({ directive: e.violatedDirective, blocked: e.blockedURI }),
+      );
+      let fetched;
+      try {
+        await fetch('https://example.invalid/data.json');
+        fetched = 'fetched';
+      } catch (e) {
+        fetched = 'refused';
+      }
+      await new Promise((ok) => setTimeout(ok, 200));
+      return { fetched, violations };
+    });
+    assert.equal(r.ok, true);
+    assert.equal(r.value.fetched, 'refused');
+    assert.ok(
+      r.value.violations.some((v) => v.directive.startsWith('connect-src') && v.blocked.includes('example.invalid')),
+      JSON.stringify(r.value.violations),
+    );
+  });
+
+  test('a video in the data folder loads its metadata and seeks', async () => {
+    const file = join(k.home.appDir, 'recordings', 'clip.mp4');
+    execFileSync('ffmpeg', [
+      '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=25:duration=3',
+      '-pix_fmt', 'yuv420p', '-c:v', 'libx264', '-movflags', '+faststart', file,
+    ]);
+    const r = await inPage(
+      k.browser,
+      (path) =>
+        new Promise((ok, fail) => {
+          const v = document.createElement('video');
+          v.muted = true;
+          v.preload = 'auto';
+          const timer = setTimeout(() => fail(`timed out (readyState ${v.readyState}, error ${v.error && v.error.code})`), 15000);
+          v.onerror = () => fail(`media error ${v.error && v.error.code}: ${v.error && v.error.message}`);
+          v.onloadedmetadata = () => {
+            const meta = { duration: v.duration, width: v.videoWidth, height: v.videoHeight };
+            v.onseeked = () => {
+              clearTimeout(timer);
+              ok({ ...meta, at: v.currentTime, src: v.src });
+            };
+            v.currentTime = 2;
+          };
+          v.src = window.__KORVA__.convertFileSrc(path);
+          document.body.appendChild(v);
+        }),
+      file,
+    );
+    assert.equal(r.ok, true, JSON.stringify(r));
+    assert.ok(Math.abs(r.value.duration - 3) < 0.2, JSON.stringify(r.value));
+    assert.equal(r.value.width, 320);
+    assert.ok(Math.abs(r.value.at - 2) < 0.1, JSON.stringify(r.value));
+    assert.match(r.value.src, /^http:\/\/127\.0\.0\.1:\d+\/[0-9a-f]{64}\//);
+  });
+
+  test('an image of the data folder is shown, and a URL without the token is not', async () => {
+    const file = join(k.home.appDir, 'screenshots', 'shot.png');
+    execFileSync('ffmpeg', ['-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'color=c=red:s=64x48', '-frames:v', '1', file]);
+    const r = await inPage(
+      k.browser,
+      async (path) => {
+        const load = (src) =>
+          new Promise((ok) => {
+            const img = new Image();
+            img.onload = () => ok(`${img.naturalWidth}x${img.naturalHeight}`);
+            img.onerror = () => ok('error');
+            img.src = src;
+          });
+        const good = window.__KORVA__.convertFileSrc(path);
+        const tokenless = `${window.__KORVA__.mediaOrigin}/${encodeURIComponent(path)}`;
+        return [await load(good), await load(tokenless)];
+      },
+      file,
+    );
+    assert.deepEqual(r, { ok: true, value: ['64x48', 'error'] });
+  });
+});
+
+describe('start-up', () => {
+  test('each session starts on its own fresh data folder with the four folders', async () => {
+    const k = await openKorva();
+    try {
+      const r = await inPage(k.browser, () => window.__KORVA__.invoke('get_app_info'));
+      assert.equal(r.value.data_dir, k.home.appDir);
+      const { readdirSync } = await import('node:fs');
+      const entries = readdirSync(k.home.appDir);
+      for (const name of ['recordings', 'screenshots', 'exports', 'backups', 'korva.db']) {
+        assert.ok(entries.includes(name), `${name} in ${entries}`);
+      }
+    } finally {
+      await k.close();
+    }
+  });
+
+  test('a broken korva.db ends start-up with "Failed to initialize database"', () => {
+    const home = freshHome();
+    try {
+      mkdirSync(home.appDir, { recursive: true });
+      writeFileSync(join(home.appDir, 'korva.db'), 'not a database '.repeat(400));
+      const r = runKorvaOnce({ XDG_DATA_HOME: home.dataHome, XDG_CACHE_HOME: home.cacheHome });
+      assert.notEqual(r.status, 0);
+      assert.match(r.stderr, /^Failed to initialize database: /m);
+    } finally {
+      home.remove();
+    }
+  });
+});
