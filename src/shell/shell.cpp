@@ -16,6 +16,8 @@
 namespace korva::embedded {
 extern const char kBridgeJs[];
 extern const std::size_t kBridgeJsSize;
+extern const unsigned char kWindowIconPng[];
+extern const std::size_t kWindowIconPngSize;
 }  // namespace korva::embedded
 
 namespace korva::shell {
@@ -88,6 +90,17 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
 }
 
+void set_window_icon(GtkWidget* window) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (loader == nullptr) return;  // no PNG loader: the window keeps the default icon
+  if (gdk_pixbuf_loader_write(loader, korva::embedded::kWindowIconPng,
+                              korva::embedded::kWindowIconPngSize, nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(GTK_WINDOW(window), icon);
+  }
+  g_object_unref(loader);
+}
+
 void finish_with_error(WebKitURISchemeRequest* request, const std::string& text) {
   GError* error = g_error_new_literal(g_quark_from_static_string("korva-asset"), 404, text.c_str());
   webkit_uri_scheme_request_finish_error(request, error);
@@ -148,9 +161,11 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
   config["mediaBase"] = media_->origin() + "/" + media_->token() + "/";
   const std::string script = std::string(korva::embedded::kBridgeJs, korva::embedded::kBridgeJsSize) + "(" +
                              config.dump() + ");\n";
+  const std::string app_pages = std::string(kAppOrigin) + "/*";
+  const gchar* const allow[] = {app_pages.c_str(), nullptr};
   WebKitUserScript* user_script =
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content_, user_script);
   webkit_user_script_unref(user_script);
 }
@@ -174,6 +189,7 @@ void Shell::create_main_window() {
   gtk_window_set_resizable(GTK_WINDOW(window_), w.resizable);
   if (w.center) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   gtk_widget_set_name(window_, w.label.c_str());
+  set_window_icon(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",

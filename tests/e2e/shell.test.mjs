@@ -150,6 +150,26 @@ describe('the window and its page', () => {
   });
 });
 
+describe('pages of other origins', () => {
+  test('get no bridge, and their messages are refused', async () => {
+    const k = await openKorva();
+    try {
+      await k.browser.url('about:blank');
+      const r = await inPage(k.browser, async () => {
+        const bridge = typeof window.__KORVA__;
+        const text = await window.webkit.messageHandlers.korva.postMessage(JSON.stringify({ cmd: 'get_app_info', args: {} }));
+        return { bridge, reply: JSON.parse(text) };
+      });
+      assert.deepEqual(r, {
+        ok: true,
+        value: { bridge: 'undefined', reply: { ok: false, error: "messages are accepted only from the app's own pages" } },
+      });
+    } finally {
+      await k.close();
+    }
+  });
+});
+
 describe('start-up', () => {
   test('each session starts on its own fresh data folder with the four folders', async () => {
     const k = await openKorva();
