@@ -68,6 +68,34 @@ describe('the window and its page', () => {
     assert.match(shown, /export-progress \{"exportId":"x","percent":42.5\}/);
   });
 
+  test('files dropped on the window reach the page with their local paths', async () => {
+    const files = ['/tmp/korva drop/a.png', join(k.home.appDir, 'recordings', 'b ü.mp4')];
+    await inPage(k.browser, async () => {
+      window.__drops = [];
+      await window.__KORVA__.onDragDrop((e) => window.__drops.push(e));
+    });
+    // A point in the middle of the window (see the window test for its place).
+    execFileSync('/usr/bin/python3', [join(import.meta.dirname, 'drag-files.py'), '700', '450', ...files], {
+      timeout: 20_000,
+    });
+    const r = await inPage(k.browser, async () => {
+      const t0 = Date.now();
+      while (!window.__drops.some((e) => e.type === 'drop') && Date.now() - t0 < 5000) {
+        await new Promise((ok) => setTimeout(ok, 20));
+      }
+      return window.__drops;
+    });
+    assert.equal(r.ok, true);
+    const types = r.value.map((e) => e.type);
+    assert.equal(types[0], 'enter', types.join());
+    assert.equal(types.at(-1), 'drop', types.join());
+    assert.ok(!types.includes('leave'), types.join());
+    assert.deepEqual(r.value[0].paths, files);
+    const drop = r.value.at(-1);
+    assert.deepEqual(drop.paths, files);
+    assert.ok(drop.position.x > 0 && drop.position.y > 0, JSON.stringify(drop.position));
+  });
+
   test('a fetch to an origin the policy does not list is refused', async () => {
     const r = await inPage(k.browser, async () => {
       const violations = [];
@@ -147,6 +175,23 @@ describe('the window and its page', () => {
       file,
     );
     assert.deepEqual(r, { ok: true, value: ['64x48', 'error'] });
+  });
+});
+
+describe('window main', () => {
+  test('opens centred at 1200 x 800 and cannot be made smaller than 900 x 600', async () => {
+    const k = await openKorva();
+    try {
+      const rect = await k.browser.getWindowRect();
+      assert.deepEqual({ w: rect.width, h: rect.height }, { w: 1200, h: 800 });
+      // The virtual screen is 1400 x 900 (tests/e2e/run).
+      assert.deepEqual({ x: rect.x, y: rect.y }, { x: 100, y: 50 });
+      await k.browser.setWindowRect(null, null, 500, 300);
+      const small = await k.browser.getWindowRect();
+      assert.ok(small.width >= 900 && small.height >= 600, JSON.stringify(small));
+    } finally {
+      await k.close();
+    }
   });
 });
 
