@@ -1,9 +1,9 @@
 // The start-up benchmark's baseline: the same GTK window as Korva's, holding
 // an empty web view, ending as soon as that view has finished loading.
-#include <cstdio>
-
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <cstdio>
 
 namespace {
 

@@ -7,6 +7,7 @@
 //
 // Without a display it runs itself under xvfb-run.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +19,6 @@
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 extern char** environ;
 
@@ -69,7 +68,8 @@ int main(int argc, char** argv) {
   }
   const fs::path self = fs::read_symlink("/proc/self/exe");
   if (std::getenv("DISPLAY") == nullptr) {
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1400x900x24", self.string()};
+    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1400x900x24",
+                                     self.string()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     std::vector<char*> c;
     for (auto& a : args) c.push_back(a.data());

@@ -1,16 +1,16 @@
 #include "shell/asset_table.h"
 
-#include <stdexcept>
-
 #include <brotli/decode.h>
+
+#include <stdexcept>
 
 namespace korva::shell {
 
 namespace {
 
 template <class T, class KeyOf>
-const T* phf_find(std::uint64_t hash_key, std::span<const Displacement> index, std::span<const T> items,
-                  std::string_view key, KeyOf key_of) {
+const T* phf_find(std::uint64_t hash_key, std::span<const Displacement> index,
+                  std::span<const T> items, std::string_view key, KeyOf key_of) {
   if (items.empty() || index.empty()) return nullptr;
   const PhfHashes h = phf_hash(key, hash_key);
   const Displacement d = index[h.g % index.size()];
@@ -26,7 +26,8 @@ const AssetEntry* AssetTable::find(std::string_view key) const {
 
 std::vector<CspHash> AssetTable::csp_hashes(std::string_view page) const {
   std::vector<CspHash> out(global_hashes.begin(), global_hashes.end());
-  if (const PageHashes* p = phf_find(hash_key, page_index, pages, page, [](const PageHashes& x) { return x.page; })) {
+  if (const PageHashes* p =
+          phf_find(hash_key, page_index, pages, page, [](const PageHashes& x) { return x.page; })) {
     out.insert(out.end(), p->hashes.begin(), p->hashes.end());
   }
   return out;

@@ -56,21 +56,23 @@ AppContext build_context() {
       {"style-src", {"'self'", "'unsafe-inline'"}},
       {"script-src", {"'self'"}},
       {"connect-src",
-       {"'self'", "https://generativelanguage.googleapis.com", "https://api.unsplash.com", "http://localhost:*",
-        "http://127.0.0.1:*"}},
+       {"'self'", "https://generativelanguage.googleapis.com", "https://api.unsplash.com",
+        "http://localhost:*", "http://127.0.0.1:*"}},
   };
   c.asset_scope = {"$APPDATA/**", "$HOME/**", "**"};
 
   c.dev_url = "http://localhost:3002/";
   c.frontend_dist = "../out";
 
-  c.bundle_icons = {"icons/32x32.png", "icons/64x64.png", "icons/128x128.png", "icons/128x128@2x.png",
-                    "icons/icon.icns", "icons/icon.ico", "icons/icon.png"};
+  c.bundle_icons = {"icons/32x32.png",      "icons/64x64.png", "icons/128x128.png",
+                    "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico",
+                    "icons/icon.png"};
   c.external_bin = {"binaries/ffmpeg", "binaries/ffprobe"};
 
   Json updater = Json::object();
   updater["active"] = true;
-  updater["endpoints"] = Json::array({"https://updates.korva.org/korva/update/{{target}}-{{arch}}/{{current_version}}"});
+  updater["endpoints"] = Json::array(
+      {"https://updates.korva.org/korva/update/{{target}}-{{arch}}/{{current_version}}"});
   // The update signing key is the maker's; a placeholder until releases are signed.
   updater["pubkey"] = "";
   updater["windows"] = Json{{"installMode", "passive"}};
@@ -82,7 +84,8 @@ AppContext build_context() {
   ctx.package.name = "Korva";
   ctx.package.version = parse_semver(c.version);
   ctx.package.authors = "Orvent";
-  ctx.package.description = "Korva keeps a tester's explorations. Notes, captures and demos stay local.";
+  ctx.package.description =
+      "Korva keeps a tester's explorations. Notes, captures and demos stay local.";
   ctx.package.crate_name = "korva";
   return ctx;
 }

@@ -110,15 +110,16 @@ gboolean on_drop(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, guint time, 
   return TRUE;
 }
 
-void on_data(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel, guint, guint time,
-             gpointer data) {
+void on_data(GtkWidget* w, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel, guint,
+             guint time, gpointer data) {
   auto& s = *static_cast<DragState*>(data);
   if (!s.active || !is_external_file_drag(ctx)) return;
   g_signal_stop_emission_by_name(w, "drag-data-received");
   const guchar* raw = gtk_selection_data_get_data(sel);
   const gint len = gtk_selection_data_get_length(sel);
   s.paths = (raw != nullptr && len > 0)
-                ? paths_from_uri_list(std::string(reinterpret_cast<const char*>(raw), static_cast<std::size_t>(len)))
+                ? paths_from_uri_list(std::string(reinterpret_cast<const char*>(raw),
+                                                  static_cast<std::size_t>(len)))
                 : std::vector<std::string>{};
   if (s.dropping) {
     s.x = x;

@@ -12,8 +12,9 @@ std::uint32_t EventListeners::listen(const std::string& event, std::uint32_t han
 }
 
 bool EventListeners::unlisten(const std::string& event, std::uint32_t event_id) {
-  const auto it = std::find_if(listeners_.begin(), listeners_.end(),
-                               [&](const Listener& l) { return l.id == event_id && l.event == event; });
+  const auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+    return l.id == event_id && l.event == event;
+  });
   if (it == listeners_.end()) return false;
   listeners_.erase(it);
   return true;
@@ -33,7 +34,8 @@ bool valid_event_name(const std::string& event) {
   });
 }
 
-std::string event_script(const std::string& event, const Json& payload, const std::vector<std::uint32_t>& handlers) {
+std::string event_script(const std::string& event, const Json& payload,
+                         const std::vector<std::uint32_t>& handlers) {
   Json message = Json::object();
   message["event"] = event;
   message["payload"] = payload;

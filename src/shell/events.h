@@ -35,6 +35,7 @@ class EventListeners {
 bool valid_event_name(const std::string& event);
 
 // The script that hands `payload` of `event` to the page's handlers.
-std::string event_script(const std::string& event, const Json& payload, const std::vector<std::uint32_t>& handlers);
+std::string event_script(const std::string& event, const Json& payload,
+                         const std::vector<std::uint32_t>& handlers);
 
 }  // namespace korva::shell

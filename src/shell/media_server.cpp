@@ -1,15 +1,15 @@
 #include "shell/media_server.h"
 
+#include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
-
-#include <httplib.h>
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include "shell/page_server.h"
 
@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 std::string random_token() {
   unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the media token");
+  if (RAND_bytes(bytes, sizeof bytes) != 1)
+    throw std::runtime_error("no random bytes for the media token");
   static const char* hex = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {
@@ -33,7 +34,8 @@ std::string percent_encode_component(std::string_view s) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (std::isalnum(c) ||
+        std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -46,16 +48,21 @@ std::string percent_encode_component(std::string_view s) {
 
 std::string media_type(const fs::path& path) {
   std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   static const std::pair<const char*, const char*> kTypes[] = {
-      {".png", "image/png"},         {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},         {".webp", "image/webp"},       {".svg", "image/svg+xml"},
-      {".bmp", "image/bmp"},         {".ico", "image/vnd.microsoft.icon"},
-      {".avif", "image/avif"},       {".mp4", "video/mp4"},         {".m4v", "video/mp4"},
-      {".mov", "video/quicktime"},   {".webm", "video/webm"},       {".mkv", "video/x-matroska"},
-      {".avi", "video/x-msvideo"},   {".mp3", "audio/mpeg"},        {".wav", "audio/wav"},
-      {".aac", "audio/aac"},         {".ogg", "audio/ogg"},         {".oga", "audio/ogg"},
-      {".m4a", "audio/mp4"},         {".flac", "audio/flac"},       {".opus", "audio/opus"},
+      {".png", "image/png"},       {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},     {".gif", "image/gif"},
+      {".webp", "image/webp"},     {".svg", "image/svg+xml"},
+      {".bmp", "image/bmp"},       {".ico", "image/vnd.microsoft.icon"},
+      {".avif", "image/avif"},     {".mp4", "video/mp4"},
+      {".m4v", "video/mp4"},       {".mov", "video/quicktime"},
+      {".webm", "video/webm"},     {".mkv", "video/x-matroska"},
+      {".avi", "video/x-msvideo"}, {".mp3", "audio/mpeg"},
+      {".wav", "audio/wav"},       {".aac", "audio/aac"},
+      {".ogg", "audio/ogg"},       {".oga", "audio/ogg"},
+      {".m4a", "audio/mp4"},       {".flac", "audio/flac"},
+      {".opus", "audio/opus"},
   };
   for (const auto& [e, t] : kTypes) {
     if (ext == e) return t;
@@ -64,7 +71,9 @@ std::string media_type(const fs::path& path) {
 }
 
 MediaServer::MediaServer(AssetScope scope, std::string allowed_origin)
-    : scope_(std::move(scope)), allowed_origin_(std::move(allowed_origin)), token_(random_token()) {}
+    : scope_(std::move(scope)),
+      allowed_origin_(std::move(allowed_origin)),
+      token_(random_token()) {}
 
 MediaServer::~MediaServer() { stop(); }
 
@@ -75,7 +84,8 @@ std::string MediaServer::url_for(std::string_view path) const {
 namespace {
 
 bool same_token(std::string_view given, const std::string& token) {
-  return given.size() == token.size() && CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
+  return given.size() == token.size() &&
+         CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ const char* sniff(std::string_view b) {
   if (has_prefix(b, "GIF87a"sv) || has_prefix(b, "GIF89a"sv)) return "image/gif";
   if (has_prefix(b, "RIFF"sv) && has_prefix(b, "WEBP"sv, 8)) return "image/webp";
   if (has_prefix(b, "\x00\x00\x01\x00"sv)) return "image/vnd.microsoft.icon";
-  if (has_prefix(b, "\x00" "asm"sv)) return "application/wasm";
+  if (has_prefix(b,
+                 "\x00"
+                 "asm"sv))
+    return "application/wasm";
   if (has_prefix(b, "ftyp"sv, 4)) return "video/mp4";
   if (has_prefix(b, "%PDF-"sv)) return "application/pdf";
   return nullptr;

@@ -44,8 +44,8 @@ inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, s
 }  // namespace detail
 
 // SipHash-1-3 with a 128-bit result (h1, h2).
-inline void siphash13_128(std::string_view data, std::uint64_t k0, std::uint64_t k1, std::uint64_t& h1,
-                          std::uint64_t& h2) {
+inline void siphash13_128(std::string_view data, std::uint64_t k0, std::uint64_t k1,
+                          std::uint64_t& h1, std::uint64_t& h2) {
   std::uint64_t v0 = 0x736f6d6570736575ULL ^ k0;
   std::uint64_t v1 = 0x646f72616e646f6dULL ^ k1;
   std::uint64_t v2 = 0x6c7967656e657261ULL ^ k0;
@@ -62,7 +62,8 @@ inline void siphash13_128(std::string_view data, std::uint64_t k0, std::uint64_t
     v0 ^= m;
   }
   std::uint64_t last = static_cast<std::uint64_t>(n) << 56;
-  for (std::size_t i = whole; i < n; ++i) last |= static_cast<std::uint64_t>(p[i]) << (8 * (i - whole));
+  for (std::size_t i = whole; i < n; ++i)
+    last |= static_cast<std::uint64_t>(p[i]) << (8 * (i - whole));
   v3 ^= last;
   detail::sip_round(v0, v1, v2, v3);
   v0 ^= last;

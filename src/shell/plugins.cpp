@@ -1,7 +1,8 @@
 #include "shell/plugins.h"
 
-#include <cstdint>
 #include <fmt/format.h>
+
+#include <cstdint>
 
 #include "ipc/args.h"
 

@@ -1,5 +1,6 @@
 #include "shell/run.h"
 
+#include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <clocale>
@@ -8,8 +9,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include <gtk/gtk.h>
 
 #include "app.h"
 #include "dispatcher.h"
@@ -53,10 +52,12 @@ shell::AppContext make_context() {
   pthread_t thread;
   const int rc = pthread_create(&thread, &attr, build_context_thread, &job);
   pthread_attr_destroy(&attr);
-  if (rc != 0) die(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc), 101);
+  if (rc != 0)
+    die(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc), 101);
   pthread_setname_np(thread, "korva-context");
   pthread_join(thread, nullptr);
-  if (job.failed || !job.context) die("korva: the generated context failed during its creation", 101);
+  if (job.failed || !job.context)
+    die("korva: the generated context failed during its creation", 101);
   return std::move(*job.context);
 }
 
@@ -69,7 +70,8 @@ shell::ShellOptions parse_options(int argc, char** argv) {
     } else if (a == "--exit-after-first-reply") {
       o.exit_after_first_reply = true;
     } else {
-      die("korva: unknown option " + a + "\nusage: korva [--automation] [--exit-after-first-reply]", 2);
+      die("korva: unknown option " + a + "\nusage: korva [--automation] [--exit-after-first-reply]",
+          2);
     }
   }
   return o;
@@ -101,7 +103,8 @@ void run(int argc, char** argv) {
   shell->create_main_window();
   setup(app);
   Dispatcher dispatcher(app, build_command_table());
-  app.set_event_sink([&s = *shell](const std::string& event, const Json& payload) { s.emit(event, payload); });
+  app.set_event_sink(
+      [&s = *shell](const std::string& event, const Json& payload) { s.emit(event, payload); });
   shell->set_dispatcher(&dispatcher);
 
   gtk_main();

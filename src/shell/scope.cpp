@@ -22,7 +22,8 @@ std::vector<std::string> split(const std::string& s) {
 std::string expand(const std::string& pattern, const std::filesystem::path& app_data,
                    const std::filesystem::path& home) {
   auto replace = [&](std::string_view var, const std::filesystem::path& value) -> std::string {
-    if (pattern.rfind(var, 0) == 0 && !value.empty()) return value.string() + pattern.substr(var.size());
+    if (pattern.rfind(var, 0) == 0 && !value.empty())
+      return value.string() + pattern.substr(var.size());
     return {};
   };
   if (auto s = replace("$APPDATA", app_data); !s.empty()) return s;
@@ -32,8 +33,8 @@ std::string expand(const std::string& pattern, const std::filesystem::path& app_
 
 bool is_wild(std::string_view p) { return p.find_first_of("*?[") != std::string_view::npos; }
 
-bool match(const std::vector<std::string>& pat, std::size_t pi, const std::vector<std::string>& path,
-           std::size_t si) {
+bool match(const std::vector<std::string>& pat, std::size_t pi,
+           const std::vector<std::string>& path, std::size_t si) {
   if (pi == pat.size()) return si == path.size();
   const std::string& p = pat[pi];
   if (p == "**") {
@@ -93,8 +94,8 @@ bool glob_component_matches(std::string_view p, std::string_view s) {
   return pi == p.size();
 }
 
-AssetScope::AssetScope(const std::vector<std::string>& patterns, const std::filesystem::path& app_data,
-                       const std::filesystem::path& home) {
+AssetScope::AssetScope(const std::vector<std::string>& patterns,
+                       const std::filesystem::path& app_data, const std::filesystem::path& home) {
   for (const auto& p : patterns) patterns_.push_back(split(expand(p, app_data, home)));
 }
 

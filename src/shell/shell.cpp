@@ -1,14 +1,13 @@
 #include "shell/shell.h"
 
-#include <cstdlib>
-#include <iostream>
-
-#include <boost/asio/post.hpp>
-
 #include <fmt/format.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
+
+#include <boost/asio/post.hpp>
+#include <cstdlib>
+#include <iostream>
 
 #include "shell/dragdrop.h"
 #include "shell/page_server.h"
@@ -28,7 +27,8 @@ namespace {
 
 fs::path cache_home() {
   if (const char* x = std::getenv("XDG_CACHE_HOME"); x != nullptr && x[0] == '/') return x;
-  if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') return fs::path(h) / ".cache";
+  if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/')
+    return fs::path(h) / ".cache";
   return {};
 }
 
@@ -57,8 +57,8 @@ void on_main_thread(Fn fn) {
       heap, [](gpointer data) { delete static_cast<Fn*>(data); });
 }
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer self) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer self) {
   static_cast<Shell*>(self)->on_message(value, reply);
   return TRUE;
 }
@@ -82,9 +82,10 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   const auto& v = static_cast<Shell*>(self)->context().package.version;
   WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, static_cast<Shell*>(self)->context().config.product_name.c_str());
-  webkit_application_info_set_version(info, static_cast<guint64>(v.major), static_cast<guint64>(v.minor),
-                                      static_cast<guint64>(v.patch));
+  webkit_application_info_set_name(
+      info, static_cast<Shell*>(self)->context().config.product_name.c_str());
+  webkit_application_info_set_version(info, static_cast<guint64>(v.major),
+                                      static_cast<guint64>(v.minor), static_cast<guint64>(v.patch));
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
@@ -96,7 +97,8 @@ void set_window_icon(GtkWidget* window) {
   if (gdk_pixbuf_loader_write(loader, korva::embedded::kWindowIconPng,
                               korva::embedded::kWindowIconPngSize, nullptr) &&
       gdk_pixbuf_loader_close(loader, nullptr)) {
-    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(GTK_WINDOW(window), icon);
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader))
+      gtk_window_set_icon(GTK_WINDOW(window), icon);
   }
   g_object_unref(loader);
 }
@@ -117,7 +119,8 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
   // Pages and media are served locally: media from loopback HTTP, since the
   // web view plays video only from HTTP.
   media_ = std::make_unique<MediaServer>(
-      AssetScope(context_.config.asset_scope, data_dir.value_or(fs::path()), home_dir()), kAppOrigin);
+      AssetScope(context_.config.asset_scope, data_dir.value_or(fs::path()), home_dir()),
+      kAppOrigin);
   media_->start();
   policy_media_origin_ = media_->origin();
 
@@ -125,9 +128,10 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
   WebKitWebsiteDataManager* data = nullptr;
   if (data_dir) {
     const fs::path base = *data_dir / "webview";
-    const fs::path cache = cache_home().empty() ? base / "cache" : cache_home() / kIdentifier / "webview";
-    data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
-                                           cache.c_str(), nullptr);
+    const fs::path cache =
+        cache_home().empty() ? base / "cache" : cache_home() / kIdentifier / "webview";
+    data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                           "base-cache-directory", cache.c_str(), nullptr);
   } else {
     data = webkit_website_data_manager_new_ephemeral();
   }
@@ -135,7 +139,8 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
   g_object_unref(data);
   if (web_context_ == nullptr) throw std::runtime_error("cannot create the web context");
 
-  webkit_web_context_register_uri_scheme(web_context_, kAppScheme, on_scheme_request, this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context_, kAppScheme, on_scheme_request, this,
+                                         nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
@@ -146,21 +151,25 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
   }
 
   content_ = webkit_user_content_manager_new();
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_, "korva", nullptr)) {
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_, "korva",
+                                                                              nullptr)) {
     throw std::runtime_error("cannot register the script message handler");
   }
-  g_signal_connect(content_, "script-message-with-reply-received::korva", G_CALLBACK(on_script_message), this);
+  g_signal_connect(content_, "script-message-with-reply-received::korva",
+                   G_CALLBACK(on_script_message), this);
   if (options_.automation) {
     // The end-to-end tests' way to make the back end send an event.
     webkit_user_content_manager_register_script_message_handler(content_, "korvaTest");
-    g_signal_connect(content_, "script-message-received::korvaTest", G_CALLBACK(on_test_message), this);
+    g_signal_connect(content_, "script-message-received::korvaTest", G_CALLBACK(on_test_message),
+                     this);
   }
 
   Json config = Json::object();
   config["mediaOrigin"] = media_->origin();
   config["mediaBase"] = media_->origin() + "/" + media_->token() + "/";
-  const std::string script = std::string(korva::embedded::kBridgeJs, korva::embedded::kBridgeJsSize) + "(" +
-                             config.dump() + ");\n";
+  const std::string script =
+      std::string(korva::embedded::kBridgeJs, korva::embedded::kBridgeJsSize) + "(" +
+      config.dump() + ");\n";
   const std::string app_pages = std::string(kAppOrigin) + "/*";
   const gchar* const allow[] = {app_pages.c_str(), nullptr};
   WebKitUserScript* user_script =
@@ -192,9 +201,9 @@ void Shell::create_main_window() {
   set_window_icon(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                       content_, "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
-                                       nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager", content_,
+      "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
@@ -228,7 +237,9 @@ void Shell::deliver_reply(WebKitScriptMessageReply* reply, const Reply& r) {
   g_object_unref(value);
   if (options_.exit_after_first_reply && !answered_one_) {
     answered_one_ = true;
-    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+            .count();
     std::cout << fmt::format("korva: first command answered after {:.1f} ms", ms) << std::endl;
     gtk_main_quit();
   }
@@ -296,7 +307,8 @@ void Shell::emit_on_main(const std::string& event, const Json& payload) {
   const auto handlers = listeners_.handlers_for(event);
   if (handlers.empty() || view_ == nullptr) return;
   const std::string script = event_script(event, payload, handlers);
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 void Shell::on_load_committed() { listeners_.clear(); }
@@ -326,15 +338,16 @@ void Shell::on_page_request(WebKitURISchemeRequest* request) {
   GBytes* bytes = g_bytes_new_take(g_memdup2(body.data(), size), size);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
   if (r.entry->key.size() >= 5 && r.entry->key.substr(r.entry->key.size() - 5) == ".html") {
-    const std::string policy =
-        page_policy(context_.config.csp, policy_media_origin_, context_.assets->csp_hashes(r.entry->key));
+    const std::string policy = page_policy(context_.config.csp, policy_media_origin_,
+                                           context_.assets->csp_hashes(r.entry->key));
     soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers

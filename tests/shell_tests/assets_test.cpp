@@ -1,14 +1,14 @@
 // The embedded asset table: lookup, path resolution with its fallbacks,
 // content types, and the policy of each page.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include "shell/asset_table.h"
 #include "shell/context.h"
@@ -42,7 +42,8 @@ std::string sha256_source(const std::string& text) {
 std::map<std::string, std::string> files_of(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) out["/" + fs::relative(e.path(), dir).generic_string()] = read(e.path());
+    if (e.is_regular_file())
+      out["/" + fs::relative(e.path(), dir).generic_string()] = read(e.path());
   }
   return out;
 }
@@ -55,7 +56,8 @@ std::string script_src(const std::string& policy) {
 
 TEST(AssetTable, EveryFileIsFoundAtItsOwnSlotAndDecompressesToItsBytes) {
   for (const auto* dir : {KORVA_SHELL_FIXTURES, KORVA_FRONTEND_OUT}) {
-    const AssetTable& table = std::string(dir) == KORVA_FRONTEND_OUT ? frontend_assets() : fixture_assets();
+    const AssetTable& table =
+        std::string(dir) == KORVA_FRONTEND_OUT ? frontend_assets() : fixture_assets();
     const auto files = files_of(dir);
     ASSERT_EQ(table.entries.size(), files.size()) << dir;
     std::set<const AssetEntry*> seen;
@@ -102,7 +104,8 @@ TEST(AssetTable, EveryInlineScriptHashIsInItsPagePolicy) {
   int pages = 0;
   int scripts = 0;
   for (const auto* dir : {KORVA_SHELL_FIXTURES, KORVA_FRONTEND_OUT}) {
-    const AssetTable& table = std::string(dir) == KORVA_FRONTEND_OUT ? frontend_assets() : fixture_assets();
+    const AssetTable& table =
+        std::string(dir) == KORVA_FRONTEND_OUT ? frontend_assets() : fixture_assets();
     for (const auto& [key, bytes] : files_of(dir)) {
       if (!key.ends_with(".html")) continue;
       ++pages;
@@ -124,11 +127,17 @@ TEST(AssetTable, PagePolicyHasGlobalThenPageHashesAndTheMediaOrigin) {
   EXPECT_EQ(hashes.front().text, t.global_hashes.front().text);
   EXPECT_EQ(t.csp_hashes("/guide.html").size(), t.global_hashes.size());
 
-  const std::string policy = page_policy(build_context().config.csp, "http://127.0.0.1:4000", hashes);
+  const std::string policy =
+      page_policy(build_context().config.csp, "http://127.0.0.1:4000", hashes);
   EXPECT_EQ(policy.rfind("default-src 'self'; img-src 'self' ", 0), 0u) << policy;
-  EXPECT_TRUE(std::regex_search(policy, std::regex("img-src [^;]*http://127\\.0\\.0\\.1:4000(;|$)"))) << policy;
-  EXPECT_TRUE(std::regex_search(policy, std::regex("media-src [^;]*http://127\\.0\\.0\\.1:4000(;|$)"))) << policy;
-  EXPECT_FALSE(std::regex_search(policy, std::regex("connect-src [^;]*127\\.0\\.0\\.1:4000"))) << policy;
+  EXPECT_TRUE(
+      std::regex_search(policy, std::regex("img-src [^;]*http://127\\.0\\.0\\.1:4000(;|$)")))
+      << policy;
+  EXPECT_TRUE(
+      std::regex_search(policy, std::regex("media-src [^;]*http://127\\.0\\.0\\.1:4000(;|$)")))
+      << policy;
+  EXPECT_FALSE(std::regex_search(policy, std::regex("connect-src [^;]*127\\.0\\.0\\.1:4000")))
+      << policy;
   EXPECT_TRUE(script_src(policy).ends_with(std::string(hashes.back().text))) << policy;
   EXPECT_EQ(policy.find("fonts.googleapis"), std::string::npos);
 }
@@ -144,15 +153,15 @@ TEST(PageServer, ResolvesPathsWithTheirFallbacks) {
       {"", "/index.html", 0},
       {"/index.html", "/index.html", 0},
       {"/assets/app.js", "/assets/app.js", 0},
-      {"/assets/app.js/", "/assets/app.js", 0},       // one trailing slash removed
+      {"/assets/app.js/", "/assets/app.js", 0},  // one trailing slash removed
       {"/assets/Upper.CASE.md", "/assets/Upper.CASE.md", 0},
-      {"/assets/upper.case.md", "/index.html", 3},    // keys are case-sensitive
-      {"/404", "/404.html", 1},                        // the ".html" fallback
+      {"/assets/upper.case.md", "/index.html", 3},  // keys are case-sensitive
+      {"/404", "/404.html", 1},                     // the ".html" fallback
       {"/guide", "/guide.html", 1},
-      {"/docs", "/docs/index.html", 2},                // the folder page
+      {"/docs", "/docs/index.html", 2},  // the folder page
       {"/docs/", "/docs/index.html", 2},
-      {"/some/route/in/the/app", "/index.html", 3},   // the app's own router
-      {"/gu%69de.html", "/guide.html", 0},            // percent-decoded
+      {"/some/route/in/the/app", "/index.html", 3},  // the app's own router
+      {"/gu%69de.html", "/guide.html", 0},           // percent-decoded
       {"/assets%2Fapp.js", "/assets/app.js", 0},
       {"/docs%5Cindex.html", "/docs/index.html", 0},  // separators become "/"
   };

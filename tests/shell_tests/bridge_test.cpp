@@ -43,20 +43,26 @@ TEST_F(PluginTest, AppVersionIsTheConfigurationsVersion) {
 }
 
 TEST_F(PluginTest, ListenAndUnlisten) {
-  const Answer first = ask(host_, "plugin:event|listen", {{"event", "export-progress"}, {"handler", 7}});
-  const Answer second = ask(host_, "plugin:event|listen", {{"event", "export-progress"}, {"handler", 9}});
+  const Answer first =
+      ask(host_, "plugin:event|listen", {{"event", "export-progress"}, {"handler", 7}});
+  const Answer second =
+      ask(host_, "plugin:event|listen", {{"event", "export-progress"}, {"handler", 9}});
   ask(host_, "plugin:event|listen", {{"event", "export-complete"}, {"handler", 11}});
   ASSERT_TRUE(first.reply.ok);
   EXPECT_NE(first.reply.value, second.reply.value);
   EXPECT_EQ(listeners_.handlers_for("export-progress"), (std::vector<std::uint32_t>{7, 9}));
 
-  const Answer off = ask(host_, "plugin:event|unlisten", {{"event", "export-progress"}, {"eventId", first.reply.value}});
+  const Answer off = ask(host_, "plugin:event|unlisten",
+                         {{"event", "export-progress"}, {"eventId", first.reply.value}});
   ASSERT_TRUE(off.reply.ok);
   EXPECT_EQ(off.reply.value, nullptr);
   EXPECT_EQ(listeners_.handlers_for("export-progress"), (std::vector<std::uint32_t>{9}));
   // The id of another event's listener removes nothing; a second unlisten is harmless.
-  ask(host_, "plugin:event|unlisten", {{"event", "export-complete"}, {"eventId", second.reply.value}});
-  EXPECT_TRUE(ask(host_, "plugin:event|unlisten", {{"event", "export-progress"}, {"eventId", first.reply.value}}).reply.ok);
+  ask(host_, "plugin:event|unlisten",
+      {{"event", "export-complete"}, {"eventId", second.reply.value}});
+  EXPECT_TRUE(ask(host_, "plugin:event|unlisten",
+                  {{"event", "export-progress"}, {"eventId", first.reply.value}})
+                  .reply.ok);
   EXPECT_EQ(listeners_.handlers_for("export-progress"), (std::vector<std::uint32_t>{9}));
   EXPECT_EQ(listeners_.handlers_for("export-complete"), (std::vector<std::uint32_t>{11}));
 }
@@ -65,13 +71,15 @@ TEST_F(PluginTest, BadArgumentsAndUnknownCommands) {
   const Answer missing = ask(host_, "plugin:event|listen", {{"handler", 1}});
   ASSERT_TRUE(missing.handled);
   EXPECT_FALSE(missing.reply.ok);
-  EXPECT_EQ(missing.reply.value, "invalid args `event` for command `listen`: command listen missing required key event");
+  EXPECT_EQ(missing.reply.value,
+            "invalid args `event` for command `listen`: command listen missing required key event");
 
   const Answer bad_name = ask(host_, "plugin:event|listen", {{"event", "a b"}, {"handler", 1}});
   EXPECT_FALSE(bad_name.reply.ok);
   EXPECT_TRUE(listeners_.handlers_for("a b").empty());
 
-  for (const char* key : {"plugin:fs|read_file", "plugin:app|nope", "plugin:event", "plugin:|version", "plugin:app|"}) {
+  for (const char* key : {"plugin:fs|read_file", "plugin:app|nope", "plugin:event",
+                          "plugin:|version", "plugin:app|"}) {
     const Answer a = ask(host_, key, Json::object());
     EXPECT_FALSE(a.handled) << key;
     EXPECT_EQ(a.replies, 0) << key;
@@ -79,7 +87,8 @@ TEST_F(PluginTest, BadArgumentsAndUnknownCommands) {
 }
 
 TEST(Events, ScriptCarriesTheEventToItsHandlers) {
-  const std::string s = event_script("export-progress", Json{{"percent", 50}, {"text", "a\"b</script>\u2028"}}, {3, 4});
+  const std::string s = event_script(
+      "export-progress", Json{{"percent", 50}, {"text", "a\"b</script>\u2028"}}, {3, 4});
   EXPECT_EQ(s.rfind("window.__KORVA__ && window.__KORVA__._deliver(", 0), 0u);
   const std::string json = s.substr(s.find('(') + 1, s.rfind(')') - s.find('(') - 1);
   const Json parsed = Json::parse(json);
@@ -92,7 +101,8 @@ TEST(Events, ScriptCarriesTheEventToItsHandlers) {
 }
 
 TEST(DragDrop, LocalPathsOfAUriList) {
-  EXPECT_EQ(paths_from_uri_list("file:///home/ada/a%20b.png\r\n# a comment\r\nhttps://example.org/x\r\nfile:///tmp/c.mp4\r\n"),
+  EXPECT_EQ(paths_from_uri_list("file:///home/ada/a%20b.png\r\n# a "
+                                "comment\r\nhttps://example.org/x\r\nfile:///tmp/c.mp4\r\n"),
             (std::vector<std::string>{"/home/ada/a b.png", "/tmp/c.mp4"}));
   EXPECT_TRUE(paths_from_uri_list("").empty());
 }

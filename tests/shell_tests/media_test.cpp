@@ -1,9 +1,9 @@
 // The asset scope and the loopback media server.
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "harness.h"
 #include "shell/context.h"
@@ -16,18 +16,18 @@ using namespace korva::shell;
 namespace fs = std::filesystem;
 
 TEST(AssetScope, MatchesThePatternsOfTheConfiguration) {
-  const AssetScope scope(build_context().config.asset_scope, "/home/ada/.local/share/org.korva.desktop",
-                         "/home/ada");
+  const AssetScope scope(build_context().config.asset_scope,
+                         "/home/ada/.local/share/org.korva.desktop", "/home/ada");
   struct Case {
     const char* path;
     bool allowed;
   };
   const Case cases[] = {
       {"/home/ada/.local/share/org.korva.desktop/recordings/a.mp4", true},  // $APPDATA/**
-      {"/home/ada/Videos/demo.webm", true},                                // $HOME/**
-      {"/mnt/usb/clip.mp4", true},                                         // **
+      {"/home/ada/Videos/demo.webm", true},                                 // $HOME/**
+      {"/mnt/usb/clip.mp4", true},                                          // **
       {"/tmp/x.png", true},
-      {"/home/ada/.ssh/id_ed25519", false},          // hidden folders are never matched by a wildcard
+      {"/home/ada/.ssh/id_ed25519", false},  // hidden folders are never matched by a wildcard
       {"/home/ada/.config/korva.db", false},
       {"/home/ada/.local/share/other-app/x.png", false},
       {"/home/ada/.hidden.png", false},
@@ -62,7 +62,8 @@ class MediaServerTest : public ::testing::Test {
     std::ofstream(root_ / "recordings" / "with space & ü.png", std::ios::binary) << "png!";
     std::ofstream(dir_.path() / "outside" / "secret.txt") << "secret";
     fs::create_symlink(dir_.path() / "outside" / "secret.txt", root_ / "recordings" / "link.txt");
-    server_ = std::make_unique<MediaServer>(AssetScope({"$APPDATA/**"}, root_, "/nonexistent"), kAppOrigin);
+    server_ = std::make_unique<MediaServer>(AssetScope({"$APPDATA/**"}, root_, "/nonexistent"),
+                                            kAppOrigin);
     server_->start();
     client_ = std::make_unique<httplib::Client>(server_->origin());
   }
@@ -106,7 +107,8 @@ TEST_F(MediaServerTest, ServesFilesInScopeWithTypeCorsAndRanges) {
 }
 
 TEST_F(MediaServerTest, RefusesMissingOrWrongTokensAndPathsOutsideTheScope) {
-  const std::string file = korva::shell::percent_encode_component((root_ / "recordings" / "clip.mp4").string());
+  const std::string file =
+      korva::shell::percent_encode_component((root_ / "recordings" / "clip.mp4").string());
   std::string wrong = server_->token();
   wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
   struct Case {
@@ -122,7 +124,7 @@ TEST_F(MediaServerTest, RefusesMissingOrWrongTokensAndPathsOutsideTheScope) {
       {path_part(root_ / "recordings" / ".." / ".." / "outside" / "secret.txt"), 403},
       {path_part(root_ / "recordings" / "link.txt"), 403},  // a link out of the scope
       {path_part(root_ / "recordings" / "missing.mp4"), 404},
-      {path_part(root_ / "recordings"), 404},  // a folder
+      {path_part(root_ / "recordings"), 404},                    // a folder
       {"/" + server_->token() + "/recordings%2Fclip.mp4", 403},  // relative
   };
   for (const auto& c : cases) {

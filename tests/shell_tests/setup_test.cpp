@@ -1,13 +1,12 @@
 // The setup step as a started program sees it: the data folder and its four
 // folders, and the fatal start-up failures.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "harness.h"
 #include "lib.h"
@@ -33,8 +32,9 @@ std::string slurp(const fs::path& p) {
 Started start(const korva::testing::TempDir& tmp, const fs::path& data) {
   const fs::path out = tmp.path() / "out.txt";
   const fs::path err = tmp.path() / "err.txt";
-  const std::string cmd = "echo '{\"cmd\":\"get_app_info\"}' | '" + std::string(KORVA_INVOKE_BIN) + "' --data-dir '" +
-                          data.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+  const std::string cmd = "echo '{\"cmd\":\"get_app_info\"}' | '" + std::string(KORVA_INVOKE_BIN) +
+                          "' --data-dir '" + data.string() + "' > '" + out.string() + "' 2> '" +
+                          err.string() + "'";
   const int rc = std::system(cmd.c_str());
   return Started{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(out), slurp(err)};
 }
@@ -53,9 +53,30 @@ TEST(Setup, CreatesTheDataFolderAndItsFourFolders) {
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
+// The order shows in the system calls, so this watches them with strace.
 TEST(Setup, FoldersAreCreatedInOrder) {
-  EXPECT_EQ(std::vector<std::string>(std::begin(korva::kMediaFolders), std::end(korva::kMediaFolders)),
-            (std::vector<std::string>{"recordings", "screenshots", "exports", "backups"}));
+  if (std::system("command -v strace > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed";
+  korva::testing::TempDir tmp;
+  const fs::path data = tmp.path() / "data";
+  const fs::path trace = tmp.path() / "trace.txt";
+  const std::string cmd =
+      "echo '{\"cmd\":\"greet\",\"args\":{\"name\":\"x\"}}' | strace -f -qq -e trace=mkdir,mkdirat "
+      "-o '" +
+      trace.string() + "' '" + KORVA_INVOKE_BIN + "' --data-dir '" + data.string() +
+      "' > /dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
+  std::vector<std::string> made;
+  std::istringstream lines(slurp(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const auto open = line.find("(\"");
+    if (open == std::string::npos || line.find("= 0") == std::string::npos) continue;
+    const auto close = line.find('"', open + 2);
+    made.push_back(
+        fs::path(line.substr(open + 2, close - open - 2)).lexically_relative(data).string());
+  }
+  EXPECT_EQ(made,
+            (std::vector<std::string>{".", "recordings", "screenshots", "exports", "backups"}));
 }
 
 TEST(Setup, AFileInTheWayOfOneFolderDoesNotStopTheOthers) {
@@ -66,7 +87,8 @@ TEST(Setup, AFileInTheWayOfOneFolderDoesNotStopTheOthers) {
   const Started r = start(tmp, data);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(data / "recordings"));
-  for (const char* name : {"screenshots", "exports", "backups"}) EXPECT_TRUE(fs::is_directory(data / name)) << name;
+  for (const char* name : {"screenshots", "exports", "backups"})
+    EXPECT_TRUE(fs::is_directory(data / name)) << name;
 }
 
 TEST(Setup, ABrokenDatabaseEndsStartUp) {
