@@ -206,7 +206,6 @@ void Shell::create_main_window() {
       "is-controlled-by-automation", options_.automation ? TRUE : FALSE, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   if (options_.automation) {

@@ -115,6 +115,9 @@ export function inPage(browser, fn, ...args) {
 }
 
 // Starts korva outside WebDriver (for start-up failures) and waits for it to end.
+// `env` is added to this process's environment; a member set to undefined is removed.
 export function runKorvaOnce(env, timeoutMs = 20_000) {
-  return spawnSync(KORVA_BIN, [], { env: { ...process.env, ...env }, encoding: 'utf8', timeout: timeoutMs });
+  const merged = { ...process.env, ...env };
+  for (const [k, v] of Object.entries(merged)) if (v === undefined) delete merged[k];
+  return spawnSync(KORVA_BIN, [], { env: merged, encoding: 'utf8', timeout: timeoutMs });
 }

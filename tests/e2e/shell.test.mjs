@@ -164,7 +164,22 @@ describe('the window and its page', () => {
         const load = (src) =>
           new Promise((ok) => {
             const img = new Image();
-            img.onload = () => ok(`${img.naturalWidth}x${img.naturalHeight}`);
+            // As the screenshot editor loads it: readable back from a canvas.
+            img.crossOrigin = 'anonymous';
+            img.onload = () => {
+              const canvas = document.createElement('canvas');
+              canvas.width = img.naturalWidth;
+              canvas.height = img.naturalHeight;
+              const g = canvas.getContext('2d');
+              g.drawImage(img, 0, 0);
+              let pixel;
+              try {
+                pixel = Array.from(g.getImageData(1, 1, 1, 1).data).join(',');
+              } catch (e) {
+                pixel = `tainted: ${e.message}`;
+              }
+              ok(`${img.naturalWidth}x${img.naturalHeight} ${pixel}`);
+            };
             img.onerror = () => ok('error');
             img.src = src;
           });
@@ -174,7 +189,9 @@ describe('the window and its page', () => {
       },
       file,
     );
-    assert.deepEqual(r, { ok: true, value: ['64x48', 'error'] });
+    assert.equal(r.ok, true);
+    assert.equal(r.value[1], 'error');
+    assert.match(r.value[0], /^64x48 2\d\d,\d{1,2},\d{1,2},255$/); // red, read back through CORS
   });
 });
 
@@ -229,6 +246,12 @@ describe('start-up', () => {
     } finally {
       await k.close();
     }
+  });
+
+  test('without a home folder start-up ends with "Failed to get app data dir"', () => {
+    const r = runKorvaOnce({ HOME: undefined, XDG_DATA_HOME: undefined });
+    assert.notEqual(r.status, 0);
+    assert.match(r.stderr, /^Failed to get app data dir: /m);
   });
 
   test('a broken korva.db ends start-up with "Failed to initialize database"', () => {
