@@ -74,8 +74,9 @@ describe('the window and its page', () => {
       window.__drops = [];
       await window.__KORVA__.onDragDrop((e) => window.__drops.push(e));
     });
-    // A point in the middle of the window (see the window test for its place).
-    execFileSync('/usr/bin/python3', [join(import.meta.dirname, 'drag-files.py'), '700', '450', ...files], {
+    const rect = await k.browser.getWindowRect();
+    const middle = [Math.round(rect.x + rect.width / 2), Math.round(rect.y + rect.height / 2)];
+    execFileSync('/usr/bin/python3', [join(import.meta.dirname, 'drag-files.py'), ...middle.map(String), ...files], {
       timeout: 20_000,
     });
     const r = await inPage(k.browser, async () => {
@@ -201,8 +202,10 @@ describe('window main', () => {
     try {
       const rect = await k.browser.getWindowRect();
       assert.deepEqual({ w: rect.width, h: rect.height }, { w: 1200, h: 800 });
-      // The virtual screen is 1400 x 900 (tests/e2e/run).
-      assert.deepEqual({ x: rect.x, y: rect.y }, { x: 100, y: 50 });
+      const screen = await k.browser.execute(() => ({ w: window.screen.width, h: window.screen.height }));
+      // Centred; a window manager's title bar may shift it a little.
+      assert.ok(Math.abs(rect.x - (screen.w - 1200) / 2) <= 40, JSON.stringify({ rect, screen }));
+      assert.ok(Math.abs(rect.y - (screen.h - 800) / 2) <= 40, JSON.stringify({ rect, screen }));
       await k.browser.setWindowRect(null, null, 500, 300);
       const small = await k.browser.getWindowRect();
       assert.ok(small.width >= 900 && small.height >= 600, JSON.stringify(small));
