@@ -43,7 +43,15 @@ export function freshHome() {
     dataHome: join(root, 'data'),
     cacheHome: join(root, 'cache'),
     appDir: join(root, 'data', 'org.korva.desktop'),
-    remove: () => rmSync(root, { recursive: true, force: true }),
+    // The web view's helper processes may still be writing their caches for
+    // a moment after the program has gone.
+    remove: () => {
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch (e) {
+        console.warn(`could not remove ${root}: ${e.message}`);
+      }
+    },
   };
 }
 
