@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   }
   const fs::path home = fs::temp_directory_path() / fmt::format("korva-startup-bench-{}", getpid());
   const std::vector<std::string> env = {"XDG_DATA_HOME=" + (home / "data").string(),
-                                        "XDG_CACHE_HOME=" + (home / "cache").string()};
+                                        "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                        "MESA_SHADER_CACHE_DISABLE=true"};
   const std::vector<std::string> korva_cmd = {korva.string(), "--exit-after-first-reply"};
   const std::vector<std::string> baseline_cmd = {baseline.string()};
 

@@ -74,7 +74,14 @@ export async function openKorva() {
         'webkitgtk:browserOptions': {
           // env sets the data and cache homes of this session only.
           binary: '/usr/bin/env',
-          args: [`XDG_DATA_HOME=${home.dataHome}`, `XDG_CACHE_HOME=${home.cacheHome}`, KORVA_BIN, '--automation'],
+          // No GL shader cache: the web view's helpers would write it after the program ends.
+          args: [
+            `XDG_DATA_HOME=${home.dataHome}`,
+            `XDG_CACHE_HOME=${home.cacheHome}`,
+            'MESA_SHADER_CACHE_DISABLE=true',
+            KORVA_BIN,
+            '--automation',
+          ],
         },
       },
     });
