@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -84,11 +85,13 @@ shell::ShellOptions parse_options(int argc, char** argv) {
 }  // namespace
 
 void run(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   shell::AppContext context = make_context();
   if (!gtk_init_check(&argc, &argv)) shell_failed("cannot open the display");
   // GTK took the user's locale; numbers in data never follow it.
   std::setlocale(LC_NUMERIC, "C");
-  const shell::ShellOptions options = parse_options(argc, argv);
+  shell::ShellOptions options = parse_options(argc, argv);
+  options.started = started;
 
   App app;
   std::optional<shell::Shell> shell;

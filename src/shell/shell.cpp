@@ -236,9 +236,9 @@ void Shell::deliver_reply(WebKitScriptMessageReply* reply, const Reply& r) {
   g_object_unref(value);
   if (options_.exit_after_first_reply && !answered_one_) {
     answered_one_ = true;
-    const auto ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
-            .count();
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              options_.started)
+                        .count();
     std::cout << fmt::format("korva: first command answered after {:.1f} ms", ms) << std::endl;
     gtk_main_quit();
   }

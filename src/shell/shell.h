@@ -31,6 +31,8 @@ struct ShellOptions {
   bool automation = false;
   // Ends the program once the first command has been answered (start-up benchmark).
   bool exit_after_first_reply = false;
+  // When the program started; the benchmark's answer is measured from here.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 class Shell {
@@ -68,7 +70,6 @@ class Shell {
   AppContext context_;
   App& app_;
   ShellOptions options_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   Dispatcher* dispatcher_ = nullptr;
   EventListeners listeners_;
   PluginHost plugins_;
