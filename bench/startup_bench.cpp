@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   }
   const fs::path self = fs::read_symlink("/proc/self/exe");
   if (std::getenv("DISPLAY") == nullptr) {
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1400x900x24",
+    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1400x900x24 -noreset",
                                      self.string()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     std::vector<char*> c;

@@ -69,6 +69,7 @@ export async function openKorva() {
       port,
       logLevel: 'error',
       connectionRetryCount: 0,
+      connectionRetryTimeout: 30_000,
       capabilities: {
         'wdio:enforceWebDriverClassic': true,
         'webkitgtk:browserOptions': {

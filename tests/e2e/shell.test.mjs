@@ -1,5 +1,5 @@
 // The road from the page to the back end and back, in the real window.
-import { after, before, describe, test } from 'node:test';
+import { afterEach, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -7,12 +7,14 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { freshHome, inPage, openKorva, runKorvaOnce } from './lib.mjs';
 
 describe('the window and its page', () => {
+  // A fresh program on a fresh data folder for every test.
   let k;
-  before(async () => {
+  beforeEach(async () => {
     k = await openKorva();
   });
-  after(async () => {
+  afterEach(async () => {
     await k?.close();
+    k = undefined;
   });
 
   test('get_app_info through the bridge answers the test\'s data folder', async () => {
