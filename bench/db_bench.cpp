@@ -19,19 +19,12 @@
 #include <vector>
 
 #include "db/init.h"
+#include "repositories/app_repo.h"
 
 namespace korva::bench {
 
-struct AppRow {
-  std::string id;
-  std::string name;
-  std::optional<std::string> description;
-  std::optional<std::string> requirements;
-  std::optional<std::string> icon_path;
-  std::string created_at;
-  std::string updated_at;
-};
-KORVA_RECORD(AppRow, id, name, description, requirements, icon_path, created_at, updated_at)
+// The rows the catalogue reads, decoded by column name as the layer does.
+using AppRow = AppRecord;
 
 namespace {
 

@@ -7,15 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "app.h"
-#include "dispatcher.h"
-#include "lib.h"
+#include "bench_support.h"
 #include "repositories/repos.h"
 #include "util/timestamp.h"
 #include "util/uuid.h"
@@ -27,28 +24,12 @@ using korva::Json;
 constexpr int kIssues = 10'000;
 constexpr int kBlocks = 1'000;
 
-struct Env {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / fmt::format("korva-findings-bench-{}", ::getpid());
-  std::unique_ptr<korva::App> app;
-  std::unique_ptr<korva::Dispatcher> d;
+struct Env : korva::bench::DispatchEnv {
   std::string test_id = korva::new_uuid();
   Json blocks = Json::array();  // the page's save of one document
   std::string raw_buffer;       // reused by the raw roads
 
-  Env() {
-    std::filesystem::remove_all(dir);
-    app = std::make_unique<korva::App>(dir);
-    korva::setup(*app);
-    d = std::make_unique<korva::Dispatcher>(*app, korva::build_command_table());
-    fill();
-  }
-  ~Env() {
-    d.reset();
-    app.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  Env() : DispatchEnv("findings") { fill(); }
 
   korva::db::Pool& pool() { return *app->state().try_get<korva::IssueRepo>()->pool; }
 
@@ -86,20 +67,6 @@ struct Env {
       blocks.push_back(std::move(b));
     }
   }
-
-  // One request as the window sends it, answered as the JSON text it receives.
-  std::string send(const std::string& cmd, const Json& args) {
-    std::promise<korva::Reply> done;
-    auto fut = done.get_future();
-    korva::ipc::Payload payload;
-    payload.value = args;
-    korva::CommandRequest req{cmd, std::move(payload),
-                              [&done](korva::Reply r) { done.set_value(std::move(r)); }};
-    d->invoke_handler(std::move(req));
-    korva::Reply r = fut.get();
-    if (!r.ok) throw std::runtime_error(r.value.dump());
-    return r.value.dump();
-  }
 };
 
 Env& env() {
@@ -107,48 +74,7 @@ Env& env() {
   return e;
 }
 
-void append_json_string(std::string& out, const unsigned char* p, int n) {
-  out += '"';
-  for (int i = 0; i < n; ++i) {
-    const unsigned char ch = p[i];
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (ch < 0x20) {
-          out += fmt::format("\\u{:04x}", ch);
-        } else {
-          out += static_cast<char>(ch);
-        }
-    }
-  }
-  out += '"';
-}
-
-// One row as a JSON object, columns by position.
-void append_row(std::string& out, sqlite3_stmt* st, const std::vector<const char*>& keys) {
-  out += '{';
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const int col = static_cast<int>(k);
-    if (k > 0) out += ',';
-    out += '"';
-    out += keys[k];
-    out += "\":";
-    switch (sqlite3_column_type(st, col)) {
-      case SQLITE_NULL: out += "null"; break;
-      case SQLITE_INTEGER:
-        fmt::format_to(std::back_inserter(out), "{}", sqlite3_column_int64(st, col));
-        break;
-      default: append_json_string(out, sqlite3_column_text(st, col), sqlite3_column_bytes(st, col));
-    }
-  }
-  out += '}';
-}
+using korva::bench::append_row;
 
 const std::vector<const char*> kIssueKeys = {
     "id",       "test_id",       "number",       "title",      "description", "status",
@@ -163,19 +89,7 @@ constexpr const char* kListIssuesSql =
 const std::string& raw_list_issues() {
   std::string& out = env().raw_buffer;
   return env().pool().with([&](korva::db::Connection& c) -> const std::string& {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c.raw(), kListIssuesSql, -1, &st, nullptr);
-    out.clear();
-    out += '[';
-    bool first = true;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      if (!first) out += ',';
-      first = false;
-      append_row(out, st, kIssueKeys);
-    }
-    sqlite3_finalize(st);
-    out += ']';
-    return out;
+    return korva::bench::select_as_json(c.raw(), kListIssuesSql, kIssueKeys, out);
   });
 }
 

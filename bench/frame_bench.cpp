@@ -1,12 +1,11 @@
 // The command frame's overhead: a request through the dispatcher (argument
 // decoding, the task hop, the reply) against calling the handler body directly.
 // Compare the pairs: Dispatch/* over Direct/*.
-#include <future>
-
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include "app.h"
+#include "bench_support.h"
 #include "dispatcher.h"
 
 namespace {
@@ -50,11 +49,7 @@ struct Env {
     d = std::make_unique<korva::Dispatcher>(app, std::move(t));
   }
   korva::Reply send(const std::string& cmd, const Json& args) {
-    std::promise<korva::Reply> done;
-    auto fut = done.get_future();
-    korva::CommandRequest req{cmd, {args, false}, [&done](korva::Reply r) { done.set_value(std::move(r)); }};
-    d->invoke_handler(std::move(req));
-    return fut.get();
+    return korva::bench::dispatch(*d, cmd, args);
   }
 };
 
