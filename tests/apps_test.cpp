@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
+using namespace korva::testing;  // Backend and the shared fixtures
 
 Json new_app(Backend& b, const Json& fields) { return b.ok("create_app", {{"newApp", fields}}); }
 
@@ -47,12 +48,7 @@ TEST(Apps, CreateAnswersTheStoredRecordInBothInputForms) {
 
 TEST(Apps, BadArgumentsAndMissingIdsAreRefusedAndStoreNothing) {
   Backend b;
-  struct Case {
-    const char* cmd;
-    const char* args;
-    const char* err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_app", "{}",
        "invalid args `newApp` for command `create_app`: command create_app missing required key newApp"},
       {"create_app", R"({"NewApp": {"name": "x"}})",
@@ -90,10 +86,7 @@ TEST(Apps, BadArgumentsAndMissingIdsAreRefusedAndStoreNothing) {
        "Entity not found: App with id missing"},
       {"delete_app", R"({"id": "missing"})", "Entity not found: App with id missing"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(b.ok("count_apps"), 0);
   EXPECT_EQ(b.ok("list_apps", {{"filter", Json::object()}}), Json::array());
 }

@@ -1,9 +1,7 @@
 // The catalogue's main checks once more, as scripted lines through korva-invoke.
-#include <cstdlib>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
@@ -13,17 +11,12 @@ using korva::Json;
 // Runs korva-invoke on `dir`/data with one request per element; gives one
 // parsed reply per line.
 std::vector<Json> invoke(const std::filesystem::path& dir, const std::vector<Json>& requests) {
-  const auto in = dir / "in.txt", out = dir / "out.txt";
-  {
-    std::ofstream f(in, std::ios::binary);
-    for (const auto& r : requests) f << r.dump() << '\n';
-  }
-  const std::string cmd = std::string(KORVA_INVOKE_BIN) + " --data-dir '" + (dir / "data").string() +
-                          "' < '" + in.string() + "' > '" + out.string() + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::string input;
+  for (const auto& r : requests) input += r.dump() + '\n';
+  const korva::testing::InvokeRun run = korva::testing::run_invoke(dir, input);
+  EXPECT_EQ(run.status, 0) << run.err;
   std::vector<Json> replies;
-  std::ifstream o(out);
-  for (std::string line; std::getline(o, line);) replies.push_back(Json::parse(line));
+  for (const auto& line : run.lines) replies.push_back(Json::parse(line));
   EXPECT_EQ(replies.size(), requests.size());
   replies.resize(requests.size());
   return replies;

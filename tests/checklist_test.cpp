@@ -6,27 +6,17 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures.h"
 #include "harness.h"
 #include "repositories/repos.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
-
-std::string make_test(Backend& b, const std::string& name = "session") {
-  const Json app = b.ok("create_app", {{"newApp", {{"name", "Shop"}}}});
-  return b.ok("create_test", {{"newTest", {{"app_id", app["id"]}, {"name", name}}}})["id"];
-}
+using namespace korva::testing;  // Backend and the shared fixtures
 
 Json create(Backend& b, const Json& fields) {
   return b.ok("create_checklist_item", {{"newItem", fields}});
-}
-
-std::vector<std::string> titles_of(const Json& items) {
-  std::vector<std::string> out;
-  for (const auto& i : items) out.push_back(i["title"]);
-  return out;
 }
 
 TEST(Checklist, CreateAnswersTheStoredItemInBothInputForms) {
@@ -90,7 +80,7 @@ TEST(Checklist, APositionPastThe32BitRangeIsRefusedAndNothingIsStored) {
       b.err("create_checklist_item", {{"newItem", {{"test_id", test}, {"title", "one more"}}}}),
       "Validation error: no room for a new checklist item: the highest sort_order of its list "
       "is 2147483647, the largest allowed is 2147483647");
-  EXPECT_EQ(titles_of(b.ok("list_checklist_items", {{"filter", Json::object()}})),
+  EXPECT_EQ(values_of(b.ok("list_checklist_items", {{"filter", Json::object()}}), "title"),
             (std::vector<std::string>{"last"}));
   // Other lists and given positions are not affected.
   EXPECT_EQ(create(b, {{"title", "of no test"}})["sort_order"], 1);
@@ -104,12 +94,7 @@ TEST(Checklist, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) 
   const std::string neu = "invalid args `newItem` for command `create_checklist_item`: ";
   const std::string upd = "invalid args `updates` for command `update_checklist_item`: ";
   const std::string fil = "invalid args `filter` for command `list_checklist_items`: ";
-  struct Case {
-    const char* cmd;
-    std::string args;
-    std::string err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_checklist_item", "{}",
        neu + "command create_checklist_item missing required key newItem"},
       {"create_checklist_item", R"({"newItem": {"test_id": null}})", neu + "missing field `title`"},
@@ -151,12 +136,9 @@ TEST(Checklist, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) 
       {"delete_checklist_item", R"({"id": "missing"})",
        "Entity not found: ChecklistItem with id missing"},
       {"create_checklist_item", R"({"newItem": {"test_id": "no-such-test", "title": "t"}})",
-       "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed"},
+       kForeignKeyFailed},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(b.ok("list_checklist_items", {{"filter", Json::object()}}), Json::array({before}));
 }
 
@@ -217,8 +199,9 @@ TEST(Checklist, ListFiltersExactlyInAscendingPosition) {
   };
   for (const auto& cs : cases) {
     SCOPED_TRACE(cs.filter);
-    EXPECT_EQ(titles_of(b.ok("list_checklist_items", {{"filter", Json::parse(cs.filter)}})),
-              cs.titles);
+    EXPECT_EQ(
+        values_of(b.ok("list_checklist_items", {{"filter", Json::parse(cs.filter)}}), "title"),
+        cs.titles);
   }
 }
 

@@ -7,32 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
-
-constexpr const char* kForeignKeyFailed =
-    "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed";
-
-std::string make_test(Backend& b, const std::string& name = "session") {
-  const Json app = b.ok("create_app", {{"newApp", {{"name", "Shop"}}}});
-  return b.ok("create_test", {{"newTest", {{"app_id", app["id"]}, {"name", name}}}})["id"];
-}
-
-std::vector<std::string> contents_of(const Json& rows) {
-  std::vector<std::string> out;
-  for (const auto& r : rows) out.push_back(r["content"]);
-  return out;
-}
-
-std::vector<int> orders_of(const Json& rows) {
-  std::vector<int> out;
-  for (const auto& r : rows) out.push_back(r["sort_order"]);
-  return out;
-}
+using namespace korva::testing;  // Backend and the shared fixtures
 
 // ---- document blocks ----
 
@@ -87,7 +68,7 @@ TEST(DocumentBlocks, CreateFillsTheDefaultsAndAnswersFlagsAsIntegers) {
   EXPECT_EQ(arr["image_caption"], "cap");
   EXPECT_EQ(arr["collapsed"], 1);
   EXPECT_EQ(arr["indent_level"], 2);
-  EXPECT_EQ(orders_of(blocks_of(b, test)), (std::vector<int>{0, 1, 4}));
+  EXPECT_EQ(values_of<int>(blocks_of(b, test), "sort_order"), (std::vector<int>{0, 1, 4}));
 }
 
 TEST(DocumentBlocks, BadArgumentsAndMissingRowsAreRefusedAndStoreNothing) {
@@ -99,12 +80,7 @@ TEST(DocumentBlocks, BadArgumentsAndMissingRowsAreRefusedAndStoreNothing) {
   const std::string neu = "invalid args `newBlock` for command `create_document_block`: ";
   const std::string upd = "invalid args `updates` for command `update_document_block`: ";
   const std::string bulk = "invalid args `blocks` for command `bulk_replace_document_blocks`: ";
-  struct Case {
-    const char* cmd;
-    std::string args;
-    std::string err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_document_block", "{}",
        neu + "command create_document_block missing required key newBlock"},
       {"create_document_block", R"({"newBlock": {"testId": "x", "block_type": "p"}})",
@@ -161,10 +137,7 @@ TEST(DocumentBlocks, BadArgumentsAndMissingRowsAreRefusedAndStoreNothing) {
       {"create_document_block", R"({"newBlock": {"test_id": "no-such-test", "block_type": "p"}})",
        kForeignKeyFailed},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(blocks_of(b, test), Json::array({kept}));
   EXPECT_EQ(b.ok("list_document_blocks", {{"testId", "missing"}}), Json::array());
 }
@@ -214,11 +187,11 @@ TEST(DocumentBlocks, DeletesAnswerNullWhetherOrNotARowWent) {
 
   EXPECT_EQ(b.ok("delete_document_block", {{"id", a["id"]}}), nullptr);
   EXPECT_EQ(b.ok("delete_document_block", {{"id", a["id"]}}), nullptr);
-  EXPECT_EQ(contents_of(blocks_of(b, t1)), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(values_of(blocks_of(b, t1), "content"), (std::vector<std::string>{"b"}));
   EXPECT_EQ(b.ok("delete_all_document_blocks", {{"testId", t1}}), nullptr);
   EXPECT_EQ(b.ok("delete_all_document_blocks", {{"testId", "no-such-test"}}), nullptr);
   EXPECT_EQ(blocks_of(b, t1), Json::array());
-  EXPECT_EQ(contents_of(blocks_of(b, t2)), (std::vector<std::string>{"other"}));
+  EXPECT_EQ(values_of(blocks_of(b, t2), "content"), (std::vector<std::string>{"other"}));
 
   b.ok("delete_test", {{"id", t2}});
   EXPECT_EQ(blocks_of(b, t2), Json::array());
@@ -236,12 +209,13 @@ TEST(DocumentBlocks, BulkReplaceStoresTheListInOrderWithFreshIds) {
        {{"test_id", test}, {"block_type", "p"}, {"content", "y"}, {"sort_order", 3}},
        {{"test_id", other}, {"block_type", "p"}, {"content", "moved"}, {"sort_order", 5}}});
   const Json first = b.ok("bulk_replace_document_blocks", {{"testId", test}, {"blocks", list}});
-  EXPECT_EQ(contents_of(first), (std::vector<std::string>{"x", "y", "moved"}));
-  EXPECT_EQ(orders_of(first), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(values_of(first, "content"), (std::vector<std::string>{"x", "y", "moved"}));
+  EXPECT_EQ(values_of<int>(first, "sort_order"), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(first[0]["block_type"], "heading1");
   EXPECT_EQ(blocks_of(b, test), Json::array({first[0], first[1]}));
   // An element of another test is stored there; that test's blocks stay.
-  EXPECT_EQ(contents_of(blocks_of(b, other)), (std::vector<std::string>{"other's", "moved"}));
+  EXPECT_EQ(values_of(blocks_of(b, other), "content"),
+            (std::vector<std::string>{"other's", "moved"}));
 
   const Json second = b.ok("bulk_replace_document_blocks",
                            {{"testId", test}, {"blocks", Json::array({list[0], list[1]})}});
@@ -273,7 +247,8 @@ TEST(DocumentBlocks, BulkReplaceWithABadElementChangesNothing) {
   // The connection is usable afterwards, outside any transaction.
   create_block(b,
                {{"test_id", test}, {"block_type", "p"}, {"content", "after"}, {"sort_order", 9}});
-  EXPECT_EQ(contents_of(blocks_of(b, test)), (std::vector<std::string>{"one", "two", "after"}));
+  EXPECT_EQ(values_of(blocks_of(b, test), "content"),
+            (std::vector<std::string>{"one", "two", "after"}));
 }
 
 // ---- exploration todos ----
@@ -309,7 +284,7 @@ TEST(ExplorationTodos, CreateFillsTheDefaultsAndAnswersCheckedAsAnInteger) {
       create_todo(
           b, {{"test_id", test}, {"content", "look"}, {"sort_order", -1}, {"x", 1}})["sort_order"],
       -1);
-  EXPECT_EQ(contents_of(todos_of(b, test)), (std::vector<std::string>{"look", "", ""}));
+  EXPECT_EQ(values_of(todos_of(b, test), "content"), (std::vector<std::string>{"look", "", ""}));
 }
 
 TEST(ExplorationTodos, BadArgumentsAndMissingRowsAreRefusedAndStoreNothing) {
@@ -320,12 +295,7 @@ TEST(ExplorationTodos, BadArgumentsAndMissingRowsAreRefusedAndStoreNothing) {
   const std::string neu = "invalid args `newTodo` for command `create_exploration_todo`: ";
   const std::string upd = "invalid args `updates` for command `update_exploration_todo`: ";
   const std::string bulk = "invalid args `todos` for command `bulk_replace_exploration_todos`: ";
-  struct Case {
-    const char* cmd;
-    std::string args;
-    std::string err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_exploration_todo", "{}",
        neu + "command create_exploration_todo missing required key newTodo"},
       {"create_exploration_todo", R"({"newTodo": {"content": "x"}})",
@@ -360,10 +330,7 @@ TEST(ExplorationTodos, BadArgumentsAndMissingRowsAreRefusedAndStoreNothing) {
        "Entity not found: ExplorationTodo with id missing"},
       {"create_exploration_todo", R"({"newTodo": {"test_id": "no-such-test"}})", kForeignKeyFailed},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(todos_of(b, test), Json::array({kept}));
   EXPECT_EQ(todos_of(b, "no-such-test"), Json::array());
 }
@@ -403,11 +370,11 @@ TEST(ExplorationTodos, DeletesAnswerNullWhetherOrNotARowWent) {
 
   EXPECT_EQ(b.ok("delete_exploration_todo", {{"id", a["id"]}}), nullptr);
   EXPECT_EQ(b.ok("delete_exploration_todo", {{"id", a["id"]}}), nullptr);
-  EXPECT_EQ(contents_of(todos_of(b, t1)), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(values_of(todos_of(b, t1), "content"), (std::vector<std::string>{"b"}));
   EXPECT_EQ(b.ok("delete_all_exploration_todos", {{"testId", t1}}), nullptr);
   EXPECT_EQ(b.ok("delete_all_exploration_todos", {{"testId", t1}}), nullptr);
   EXPECT_EQ(todos_of(b, t1), Json::array());
-  EXPECT_EQ(contents_of(todos_of(b, t2)), (std::vector<std::string>{"other"}));
+  EXPECT_EQ(values_of(todos_of(b, t2), "content"), (std::vector<std::string>{"other"}));
 
   b.ok("delete_test", {{"id", t2}});
   EXPECT_EQ(todos_of(b, t2), Json::array());
@@ -425,12 +392,13 @@ TEST(ExplorationTodos, BulkReplaceStoresTheListInOrderWithFreshIds) {
                    {{"test_id", test}, {"content", "y"}, {"sort_order", 7}},
                    {{"test_id", other}, {"content", "moved"}}});
   const Json first = b.ok("bulk_replace_exploration_todos", {{"testId", test}, {"todos", list}});
-  EXPECT_EQ(contents_of(first), (std::vector<std::string>{"x", "y", "moved"}));
-  EXPECT_EQ(orders_of(first), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(values_of(first, "content"), (std::vector<std::string>{"x", "y", "moved"}));
+  EXPECT_EQ(values_of<int>(first, "sort_order"), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(first[0]["checked"], 1);
   EXPECT_EQ(first[1]["checked"], 0);
   EXPECT_EQ(todos_of(b, test), Json::array({first[0], first[1]}));
-  EXPECT_EQ(contents_of(todos_of(b, other)), (std::vector<std::string>{"other's", "moved"}));
+  EXPECT_EQ(values_of(todos_of(b, other), "content"),
+            (std::vector<std::string>{"other's", "moved"}));
 
   const Json second =
       b.ok("bulk_replace_exploration_todos", {{"testId", test}, {"todos", Json::array({list[0]})}});
@@ -455,7 +423,8 @@ TEST(ExplorationTodos, BulkReplaceWithABadElementChangesNothing) {
   EXPECT_EQ(todos_of(b, test), saved);
 
   create_todo(b, {{"test_id", test}, {"content", "after"}, {"sort_order", 9}});
-  EXPECT_EQ(contents_of(todos_of(b, test)), (std::vector<std::string>{"one", "two", "after"}));
+  EXPECT_EQ(values_of(todos_of(b, test), "content"),
+            (std::vector<std::string>{"one", "two", "after"}));
 }
 
 }  // namespace

@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
-
-std::string new_app(Backend& b, const std::string& name) {
-  return b.ok("create_app", {{"newApp", {{"name", name}}}})["id"];
-}
+using namespace korva::testing;  // Backend and the shared fixtures
 
 Json new_feature(Backend& b, const std::string& app_id, const std::string& name) {
   return b.ok("create_feature", {{"newFeature", {{"app_id", app_id}, {"name", name}}}});
@@ -31,7 +28,7 @@ std::map<std::string, int> positions(Backend& b, const std::string& app_id) {
 
 TEST(Features, CreateFillsDefaultsAndPlacesAfterTheHighestPosition) {
   Backend b;
-  const std::string app = new_app(b, "A");
+  const std::string app = new_app_id(b, "A");
   const Json f = new_feature(b, app, "search");
   EXPECT_EQ(f.dump(), Json({{"id", f["id"]},
                             {"app_id", app},
@@ -58,12 +55,12 @@ TEST(Features, CreateFillsDefaultsAndPlacesAfterTheHighestPosition) {
   EXPECT_EQ(h["priority"], "high");
   EXPECT_EQ(h["sort_order"], 7);
   // Positions are per app.
-  EXPECT_EQ(new_feature(b, new_app(b, "B"), "first")["sort_order"], 0);
+  EXPECT_EQ(new_feature(b, new_app_id(b, "B"), "first")["sort_order"], 0);
 }
 
 TEST(Features, CreateAfterTheLargest32BitPositionIsRefusedAndStoresNothing) {
   Backend b;
-  const std::string app = new_app(b, "A");
+  const std::string app = new_app_id(b, "A");
   set_order(b, new_feature(b, app, "last"), 2147483647);
   EXPECT_EQ(b.err("create_feature", {{"newFeature", {{"app_id", app}, {"name", "one more"}}}}),
             "Validation error: no room for a new feature: the app's highest sort_order is 2147483647, "
@@ -71,19 +68,14 @@ TEST(Features, CreateAfterTheLargest32BitPositionIsRefusedAndStoresNothing) {
   EXPECT_EQ(positions(b, app), (std::map<std::string, int>{{"last", 2147483647}}));
 
   // The position just below still leaves room for exactly one.
-  const std::string other = new_app(b, "B");
+  const std::string other = new_app_id(b, "B");
   set_order(b, new_feature(b, other, "below"), 2147483646);
   EXPECT_EQ(new_feature(b, other, "fits")["sort_order"], 2147483647);
 }
 
 TEST(Features, BadArgumentsMissingIdsAndUnknownAppsStoreNothing) {
   Backend b;
-  struct Case {
-    const char* cmd;
-    const char* args;
-    const char* err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_feature", R"({"newFeature": {}})",
        "invalid args `newFeature` for command `create_feature`: missing field `app_id`"},
       {"create_feature", R"({"newFeature": {"app_id": "a", "nmae": "x"}})",
@@ -91,7 +83,7 @@ TEST(Features, BadArgumentsMissingIdsAndUnknownAppsStoreNothing) {
       {"create_feature", R"({"newFeature": ["a", "n", null, null]})",
        "invalid args `newFeature` for command `create_feature`: invalid length 4, expected struct NewFeature with 5 elements"},
       {"create_feature", R"({"newFeature": {"app_id": "no-such-app", "name": "f"}})",
-       "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed"},
+       kForeignKeyFailed},
       {"update_feature", R"({"id": "x", "updates": {"sort_order": 1.5}})",
        "invalid args `updates` for command `update_feature`: invalid type: floating point `1.5`, expected i32"},
       {"update_feature", R"({"id": "x", "updates": {"sort_order": 2147483648}})",
@@ -109,17 +101,15 @@ TEST(Features, BadArgumentsMissingIdsAndUnknownAppsStoreNothing) {
        "Entity not found: Feature with id missing"},
       {"delete_feature", R"({"id": "missing"})", "Entity not found: Feature with id missing"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(b.ok("list_features", {{"filter", Json::object()}}), Json::array());
 }
 
 TEST(Features, UpdateWritesPresentFieldsAndAlwaysTheTime) {
   Backend b;
-  const Json f = b.ok("create_feature",
-                      {{"newFeature", {{"app_id", new_app(b, "A")}, {"name", "f"}, {"description", "d"}}}});
+  const Json f = b.ok(
+      "create_feature",
+      {{"newFeature", {{"app_id", new_app_id(b, "A")}, {"name", "f"}, {"description", "d"}}}});
 
   const Json same = b.ok("update_feature", {{"id", f["id"]}, {"updates", Json::object()}});
   Json expected = f;
@@ -140,8 +130,8 @@ TEST(Features, UpdateWritesPresentFieldsAndAlwaysTheTime) {
 
 TEST(Features, ListFiltersAndComesInPositionOrder) {
   Backend b;
-  const std::string a = new_app(b, "A");
-  const std::string other = new_app(b, "B");
+  const std::string a = new_app_id(b, "A");
+  const std::string other = new_app_id(b, "B");
   const Json a0 = new_feature(b, a, "a0");
   new_feature(b, a, "a1");
   const Json b0 = new_feature(b, other, "b0");
@@ -162,17 +152,15 @@ TEST(Features, ListFiltersAndComesInPositionOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter.dump());
-    std::vector<std::string> names;
-    for (const auto& f : b.ok("list_features", {{"filter", c.filter}})) names.push_back(f["name"]);
-    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(values_of(b.ok("list_features", {{"filter", c.filter}}), "name"), c.names);
   }
   EXPECT_EQ(b.ok("list_features_by_app", {{"appId", a}}), b.ok("list_features", {{"filter", {{"app_id", a}}}}));
 }
 
 TEST(Features, ReorderGivesListPositionsWithOneTimeAndSkipsStrangers) {
   Backend b;
-  const std::string app = new_app(b, "A");
-  const std::string other = new_app(b, "B");
+  const std::string app = new_app_id(b, "A");
+  const std::string other = new_app_id(b, "B");
   const Json fa = new_feature(b, app, "a");
   const Json fb = new_feature(b, app, "b");
   const Json fc = new_feature(b, app, "c");
@@ -199,7 +187,7 @@ TEST(Features, ReorderGivesListPositionsWithOneTimeAndSkipsStrangers) {
 
 TEST(Features, DeleteAnswersNullThenNotFound) {
   Backend b;
-  const std::string app = new_app(b, "A");
+  const std::string app = new_app_id(b, "A");
   const Json f = new_feature(b, app, "f");
   EXPECT_TRUE(b.ok("delete_feature", {{"id", f["id"]}}).is_null());
   EXPECT_EQ(b.err("delete_feature", {{"id", f["id"]}}),

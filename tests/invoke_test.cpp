@@ -1,37 +1,16 @@
 // korva-invoke as a user drives it: JSON lines in, one answer line each out.
-#include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
 
 using korva::Json;
-
-struct InvokeRun {
-  int status = -1;
-  std::vector<std::string> lines;
-  std::string err;
-};
-
-InvokeRun run_invoke(const std::filesystem::path& dir, const std::string& input) {
-  const auto in = dir / "in.txt", out = dir / "out.txt", err = dir / "err.txt";
-  std::ofstream(in, std::ios::binary) << input;
-  const std::string cmd = std::string(KORVA_INVOKE_BIN) + " --data-dir '" + (dir / "data").string() +
-                          "' < '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
-  InvokeRun r;
-  r.status = std::system(cmd.c_str());
-  std::ifstream o(out);
-  for (std::string line; std::getline(o, line);) r.lines.push_back(line);
-  std::stringstream e;
-  e << std::ifstream(err).rdbuf();
-  r.err = e.str();
-  return r;
-}
+using korva::testing::InvokeRun;
+using korva::testing::run_invoke;
 
 TEST(KorvaInvoke, AnswersInRequestOrder) {
   korva::testing::TempDir dir;

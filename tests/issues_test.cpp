@@ -8,29 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures.h"
 #include "harness.h"
 #include "repositories/repos.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
-
-constexpr const char* kForeignKeyFailed =
-    "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed";
-
-std::string make_test(Backend& b, const std::string& name = "session") {
-  const Json app = b.ok("create_app", {{"newApp", {{"name", "Shop"}}}});
-  return b.ok("create_test", {{"newTest", {{"app_id", app["id"]}, {"name", name}}}})["id"];
-}
+using namespace korva::testing;  // Backend and the shared fixtures
 
 Json create(Backend& b, const Json& fields) { return b.ok("create_issue", {{"newIssue", fields}}); }
-
-std::vector<int> numbers_of(const Json& issues) {
-  std::vector<int> out;
-  for (const auto& i : issues) out.push_back(i["number"].get<int>());
-  return out;
-}
 
 TEST(Issues, CreateAnswersTheStoredIssueInBothInputForms) {
   Backend b;
@@ -76,7 +63,7 @@ TEST(Issues, NumbersRunOverTheWholeDatabaseAndOnlyTheTopNumberIsReused) {
   EXPECT_EQ(create(b, {{"title", "d"}})["number"], 4);  // the highest was deleted: reused
   b.ok("delete_issue", {{"id", second["id"]}});
   EXPECT_EQ(create(b, {{"title", "e"}})["number"], 5);  // a lower one was deleted: gap stays
-  EXPECT_EQ(numbers_of(b.ok("list_issues", {{"filter", Json::object()}})),
+  EXPECT_EQ(values_of<int>(b.ok("list_issues", {{"filter", Json::object()}}), "number"),
             (std::vector<int>{5, 4, 3, 1}));
 }
 
@@ -85,16 +72,11 @@ TEST(Issues, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) {
   const std::string test = make_test(b);
   const std::string id = create(b, {{"test_id", test}, {"title", "kept"}})["id"];
   const Json before = b.ok("get_issue", {{"id", id}});
-  struct Case {
-    const char* cmd;
-    std::string args;
-    std::string err;
-  };
   const std::string upd = "invalid args `updates` for command `update_issue`: ";
   const std::string neu = "invalid args `newIssue` for command `create_issue`: ";
   const std::string fil = "invalid args `filter` for command `list_issues`: ";
   const std::string num = "invalid args `number` for command `get_issue_by_number`: ";
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_issue", "{}", neu + "command create_issue missing required key newIssue"},
       {"create_issue", R"({"newIssue": null})",
        neu + "invalid type: null, expected struct NewIssue"},
@@ -153,10 +135,7 @@ TEST(Issues, BadArgumentsMissingRowsAndForeignKeysAreRefusedAndStoreNothing) {
        R"({"id": ")" + id + R"(", "updates": {"title": "x", "screenshot_id": "nope"}})",
        kForeignKeyFailed},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(b.ok("list_issues", {{"filter", Json::object()}}), Json::array({before}));
   EXPECT_EQ(create(b, {{"title", "next"}})["number"], 2);
 }
@@ -225,7 +204,8 @@ TEST(Issues, ListFiltersExactlyOrdersByNumberAndWritesTheLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter);
-    EXPECT_EQ(numbers_of(b.ok("list_issues", {{"filter", Json::parse(c.filter)}})), c.numbers);
+    EXPECT_EQ(values_of<int>(b.ok("list_issues", {{"filter", Json::parse(c.filter)}}), "number"),
+              c.numbers);
   }
 }
 
@@ -274,7 +254,8 @@ TEST(Issues, DeletingTheTestOrTheLinkedRecordsActsThroughTheSchema) {
   pool.execute("DELETE FROM screenshots WHERE id = 's1'");
   EXPECT_TRUE(b.ok("get_issue", {{"id", linked["id"]}})["screenshot_id"].is_null());
   b.ok("delete_test", {{"id", test}});
-  EXPECT_EQ(numbers_of(b.ok("list_issues", {{"filter", Json::object()}})), (std::vector<int>{1}));
+  EXPECT_EQ(values_of<int>(b.ok("list_issues", {{"filter", Json::object()}}), "number"),
+            (std::vector<int>{1}));
 }
 
 // Many creates at once through the task pool: each gets its own number.

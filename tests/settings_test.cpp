@@ -2,13 +2,14 @@
 // repository operations the AI assistance subsystem uses.
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 #include "repositories/settings_repo.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
+using namespace korva::testing;  // Backend and the shared fixtures
 
 void set(Backend& b, const std::string& key, const std::string& value) {
   EXPECT_TRUE(b.ok("set_setting", {{"key", key}, {"value", value}}).is_null());
@@ -106,12 +107,7 @@ TEST(Settings, TypedWritesStoreCanonicalTextAndReadAcrossTypes) {
 
 TEST(Settings, RefusedValuesStoreNothing) {
   Backend b;
-  struct Case {
-    const char* cmd;
-    const char* args;
-    const char* err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"set_int_setting", R"({"key": "k", "value": 2147483648})",
        "invalid args `value` for command `set_int_setting`: invalid value: integer `2147483648`, expected i32"},
       {"set_int_setting", R"({"key": "k", "value": 3.0})",
@@ -131,10 +127,7 @@ TEST(Settings, RefusedValuesStoreNothing) {
       {"get_setting", R"({"key": 1})",
        "invalid args `key` for command `get_setting`: invalid type: integer `1`, expected a string"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(b.ok("get_all_settings"), Json::array());
 }
 

@@ -1,21 +1,16 @@
 // Tags and their attachments through the dispatcher, with the JSON the page sends.
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
+using namespace korva::testing;  // Backend and the shared fixtures
 
 Json new_tag(Backend& b, const std::string& name, const std::string& color) {
   return b.ok("create_tag", {{"newTag", {{"name", name}, {"color", color}}}});
-}
-
-std::vector<std::string> names_of(const Json& tags) {
-  std::vector<std::string> out;
-  for (const auto& t : tags) out.push_back(t["name"]);
-  return out;
 }
 
 Json entity(const Json& tag_id, const Json& type, const std::string& id) {
@@ -32,7 +27,8 @@ TEST(Tags, CreateGetAndListByteWise) {
   EXPECT_EQ(arr["color"], "not a colour");
   new_tag(b, "", "");
   new_tag(b, "apple", "green");
-  EXPECT_EQ(names_of(b.ok("list_tags", nullptr)), (std::vector<std::string>{"", "Bug", "apple", "bug"}));
+  EXPECT_EQ(values_of(b.ok("list_tags", nullptr), "name"),
+            (std::vector<std::string>{"", "Bug", "apple", "bug"}));
   EXPECT_EQ(b.call_bytes("list_tags").value.size(), 4u);
 }
 
@@ -116,7 +112,8 @@ TEST(Tags, AttachmentsMatchKindAndIdAndGoWithTheirTag) {
   b.ok("add_tag_to_entity", entity(ui["id"], "checklist_item", "no record has this id"));
 
   auto tags_of = [&](const Json& type, const std::string& id) {
-    return names_of(b.ok("get_tags_for_entity", {{"taggableType", type}, {"taggableId", id}}));
+    return values_of(b.ok("get_tags_for_entity", {{"taggableType", type}, {"taggableId", id}}),
+                     "name");
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(tags_of("issue", "X"), (V{"Api", "bug", "ui"}));

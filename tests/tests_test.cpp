@@ -1,30 +1,21 @@
 // Tests (exploration sessions) through the dispatcher, with the JSON the page sends.
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "harness.h"
 
 namespace {
 
 using korva::Json;
-using korva::testing::Backend;
-
-std::string new_app(Backend& b, const std::string& name) {
-  return b.ok("create_app", {{"newApp", {{"name", name}}}})["id"];
-}
+using namespace korva::testing;  // Backend and the shared fixtures
 
 Json new_test(Backend& b, const std::string& app_id, const std::string& name) {
   return b.ok("create_test", {{"newTest", {{"app_id", app_id}, {"name", name}}}});
 }
 
-std::vector<std::string> names_of(const Json& tests) {
-  std::vector<std::string> out;
-  for (const auto& t : tests) out.push_back(t["name"]);
-  return out;
-}
-
 TEST(Tests, CreateStartsAsDraftInBothInputForms) {
   Backend b;
-  const std::string app = new_app(b, "A");
+  const std::string app = new_app_id(b, "A");
   const Json t = new_test(b, app, "login");
   EXPECT_EQ(t.dump(), Json({{"id", t["id"]},
                             {"app_id", app},
@@ -43,12 +34,7 @@ TEST(Tests, CreateStartsAsDraftInBothInputForms) {
 
 TEST(Tests, BadArgumentsMissingIdsAndUnknownAppsStoreNothing) {
   Backend b;
-  struct Case {
-    const char* cmd;
-    const char* args;
-    const char* err;
-  };
-  const Case cases[] = {
+  const std::vector<Refusal> cases = {
       {"create_test", R"({"newTest": {}})",
        "invalid args `newTest` for command `create_test`: missing field `app_id`"},
       {"create_test", R"({"newTest": {"app_id": "a"}})",
@@ -56,7 +42,7 @@ TEST(Tests, BadArgumentsMissingIdsAndUnknownAppsStoreNothing) {
       {"create_test", R"({"newTest": ["a"]})",
        "invalid args `newTest` for command `create_test`: invalid length 1, expected struct NewTest with 2 elements"},
       {"create_test", R"({"newTest": {"app_id": "no-such-app", "name": "t"}})",
-       "Database error: error returned from database: (code: 787) FOREIGN KEY constraint failed"},
+       kForeignKeyFailed},
       {"list_tests", "{}",
        "invalid args `filter` for command `list_tests`: command list_tests missing required key filter"},
       {"list_tests", R"({"filter": null})",
@@ -76,16 +62,13 @@ TEST(Tests, BadArgumentsMissingIdsAndUnknownAppsStoreNothing) {
        "Entity not found: Test with id missing"},
       {"delete_test", R"({"id": "missing"})", "Entity not found: Test with id missing"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
-    EXPECT_EQ(b.err(c.cmd, Json::parse(c.args)), c.err);
-  }
+  expect_refusals(b, cases);
   EXPECT_EQ(b.ok("list_tests", {{"filter", Json::object()}}), Json::array());
 }
 
 TEST(Tests, UpdateWritesPresentFieldsAndAlwaysTheTime) {
   Backend b;
-  const Json t = new_test(b, new_app(b, "A"), "t");
+  const Json t = new_test(b, new_app_id(b, "A"), "t");
 
   const Json same = b.ok("update_test", {{"id", t["id"]}, {"updates", Json::object()}});
   Json expected = t;
@@ -104,8 +87,8 @@ TEST(Tests, UpdateWritesPresentFieldsAndAlwaysTheTime) {
 
 TEST(Tests, ListFiltersByAppAndStatusNewestFirst) {
   Backend b;
-  const std::string a = new_app(b, "A");
-  const std::string other = new_app(b, "B");
+  const std::string a = new_app_id(b, "A");
+  const std::string other = new_app_id(b, "B");
   const Json t1 = new_test(b, a, "t1");
   new_test(b, a, "t2");
   new_test(b, other, "t3");
@@ -129,16 +112,17 @@ TEST(Tests, ListFiltersByAppAndStatusNewestFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter.dump());
-    EXPECT_EQ(names_of(b.ok("list_tests", {{"filter", c.filter}})), c.names);
+    EXPECT_EQ(values_of(b.ok("list_tests", {{"filter", c.filter}}), "name"), c.names);
   }
-  EXPECT_EQ(names_of(b.ok("list_tests_by_app", {{"appId", a}})), (std::vector<std::string>{"t1", "t2"}));
+  EXPECT_EQ(values_of(b.ok("list_tests_by_app", {{"appId", a}}), "name"),
+            (std::vector<std::string>{"t1", "t2"}));
   EXPECT_EQ(b.ok("list_tests_by_app", {{"appId", "none"}}), Json::array());
 }
 
 TEST(Tests, CountsByAppAndByExactStatus) {
   Backend b;
-  const std::string a = new_app(b, "A");
-  const std::string empty = new_app(b, "B");
+  const std::string a = new_app_id(b, "A");
+  const std::string empty = new_app_id(b, "B");
   const Json t = new_test(b, a, "t1");
   new_test(b, a, "t2");
   b.ok("update_test", {{"id", t["id"]}, {"updates", {{"status", "Draft"}}}});
@@ -152,7 +136,7 @@ TEST(Tests, CountsByAppAndByExactStatus) {
 
 TEST(Tests, DeleteAnswersNullThenNotFound) {
   Backend b;
-  const std::string a = new_app(b, "A");
+  const std::string a = new_app_id(b, "A");
   const Json t = new_test(b, a, "t");
   const Json kept = new_test(b, a, "kept");
   EXPECT_TRUE(b.ok("delete_test", {{"id", t["id"]}}).is_null());
