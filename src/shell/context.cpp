@@ -5,6 +5,12 @@
 
 #include "app.h"
 
+namespace korva::embedded {
+// From the build configuration (desktop/updater.json).
+extern const char kUpdateEndpoint[];
+extern const char kUpdatePubkey[];
+}  // namespace korva::embedded
+
 namespace korva::shell {
 
 SemVer parse_semver(const std::string& text) {
@@ -71,10 +77,8 @@ AppContext build_context() {
 
   Json updater = Json::object();
   updater["active"] = true;
-  updater["endpoints"] = Json::array(
-      {"https://updates.korva.org/korva/update/{{target}}-{{arch}}/{{current_version}}"});
-  // The update signing key is the maker's; a placeholder until releases are signed.
-  updater["pubkey"] = "";
+  updater["endpoints"] = Json::array({std::string(korva::embedded::kUpdateEndpoint)});
+  updater["pubkey"] = std::string(korva::embedded::kUpdatePubkey);
   updater["windows"] = Json{{"installMode", "passive"}};
   c.plugins = Json::object();
   c.plugins["updater"] = std::move(updater);
@@ -87,6 +91,8 @@ AppContext build_context() {
   ctx.package.description =
       "Korva keeps a tester's explorations. Notes, captures and demos stay local.";
   ctx.package.crate_name = "korva";
+
+  ctx.permissions = &permission_data();
   return ctx;
 }
 

@@ -8,6 +8,7 @@
 
 #include "ipc/json.h"
 #include "shell/asset_table.h"
+#include "shell/permissions.h"
 
 namespace korva::shell {
 
@@ -66,6 +67,8 @@ struct AppContext {
   Config config;
   PackageInfo package;
   const AssetTable* assets = nullptr;
+  // The manifests and the resolved grants of window `main`.
+  const PermissionData* permissions = nullptr;
 };
 
 // Parses "MAJOR.MINOR.PATCH"; throws std::invalid_argument otherwise.

@@ -11,6 +11,7 @@
 
 #include "shell/dragdrop.h"
 #include "shell/page_server.h"
+#include "shell/test_seams.h"
 
 namespace korva::embedded {
 extern const char kBridgeJs[];
@@ -65,6 +66,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
 
 void on_test_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
   static_cast<Shell*>(self)->on_test_emit(webkit_javascript_result_get_js_value(result));
+}
+
+gboolean on_seam_script_message(WebKitUserContentManager*, JSCValue* value,
+                                WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<Shell*>(self)->on_seam_message(value, reply);
+  return TRUE;
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
@@ -124,6 +131,18 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
   media_->start();
   policy_media_origin_ = media_->origin();
 
+  PluginEnv env;
+  env.app_data = data_dir.value_or(fs::path());
+  env.home = home_dir();
+  env.identifier = context_.config.identifier;
+  env.automation = options_.automation;
+  env.emit = [this](const std::string& event, const Json& payload) { emit(event, payload); };
+  env.in_background = [this](std::function<void()> job) {
+    boost::asio::post(app_.tasks(), std::move(job));
+  };
+  plugin_services_ = std::make_unique<PluginServices>(std::move(env), *context_.permissions);
+  plugins_.services = plugin_services_.get();
+
   // The web view keeps its own website data beside the app's data.
   WebKitWebsiteDataManager* data = nullptr;
   if (data_dir) {
@@ -162,6 +181,11 @@ Shell::Shell(AppContext context, App& app, ShellOptions options)
     webkit_user_content_manager_register_script_message_handler(content_, "korvaTest");
     g_signal_connect(content_, "script-message-received::korvaTest", G_CALLBACK(on_test_message),
                      this);
+    // ... and to preset dialog answers and read what the plug-ins recorded.
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, "korvaSeams",
+                                                                           nullptr);
+    g_signal_connect(content_, "script-message-with-reply-received::korvaSeams",
+                     G_CALLBACK(on_seam_script_message), this);
   }
 
   Json config = Json::object();
@@ -198,6 +222,7 @@ void Shell::create_main_window() {
   gtk_window_set_resizable(GTK_WINDOW(window_), w.resizable);
   if (w.center) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   gtk_widget_set_name(window_, w.label.c_str());
+  plugin_services_->set_parent_window(window_);
   set_window_icon(window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
@@ -310,7 +335,21 @@ void Shell::emit_on_main(const std::string& event, const Json& payload) {
                                       nullptr);
 }
 
-void Shell::on_load_committed() { listeners_.clear(); }
+void Shell::on_load_committed() {
+  listeners_.clear();
+  plugin_services_->page_changed();
+}
+
+void Shell::on_seam_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+  std::string text;
+  if (jsc_value_is_string(message)) {
+    char* t = jsc_value_to_string(message);
+    text = t;
+    g_free(t);
+  }
+  deliver_reply(reply, page_is_app() ? handle_seam_message(*plugin_services_, text)
+                                     : Reply{false, "seams are open only to the app's own pages"});
+}
 
 void Shell::on_page_request(WebKitURISchemeRequest* request) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);

@@ -13,6 +13,7 @@
 #include "shell/context.h"
 #include "shell/events.h"
 #include "shell/media_server.h"
+#include "shell/plugin_services.h"
 #include "shell/plugins.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -58,6 +59,7 @@ class Shell {
   // Used by the C callbacks.
   void on_message(JSCValue* message, WebKitScriptMessageReply* reply);
   void on_test_emit(JSCValue* message);
+  void on_seam_message(JSCValue* message, WebKitScriptMessageReply* reply);
   void on_page_request(WebKitURISchemeRequest* request);
   void on_load_committed();
   WebKitWebView* view() const { return view_; }
@@ -73,6 +75,7 @@ class Shell {
   Dispatcher* dispatcher_ = nullptr;
   EventListeners listeners_;
   PluginHost plugins_;
+  std::unique_ptr<PluginServices> plugin_services_;
   std::unique_ptr<MediaServer> media_;
   std::string policy_media_origin_;
   WebKitWebContext* web_context_ = nullptr;

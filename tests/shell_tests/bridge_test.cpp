@@ -78,11 +78,16 @@ TEST_F(PluginTest, BadArgumentsAndUnknownCommands) {
   EXPECT_FALSE(bad_name.reply.ok);
   EXPECT_TRUE(listeners_.handlers_for("a b").empty());
 
-  for (const char* key : {"plugin:fs|read_file", "plugin:app|nope", "plugin:event",
-                          "plugin:|version", "plugin:app|"}) {
+  // Granted but not built: left to the transport's "not found".
+  const Answer unbuilt = ask(host_, "plugin:fs|read_file", Json::object());
+  EXPECT_FALSE(unbuilt.handled);
+  EXPECT_EQ(unbuilt.replies, 0);
+  // Keys with no grant are refused before any plug-in is looked for.
+  for (const char* key : {"plugin:app|nope", "plugin:event", "plugin:|version", "plugin:app|"}) {
     const Answer a = ask(host_, key, Json::object());
-    EXPECT_FALSE(a.handled) << key;
-    EXPECT_EQ(a.replies, 0) << key;
+    EXPECT_TRUE(a.handled) << key;
+    EXPECT_EQ(a.replies, 1) << key;
+    EXPECT_EQ(a.reply.value, std::string("Command ") + key + " not allowed by ACL");
   }
 }
 
