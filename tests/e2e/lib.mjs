@@ -56,7 +56,8 @@ export function freshHome() {
 }
 
 // Opens Korva on a fresh data folder; `close()` ends the program and removes the folder.
-export async function openKorva() {
+// With `ownHome` the session's folder is the program's home folder, too.
+export async function openKorva({ ownHome = false } = {}) {
   const home = freshHome();
   const port = await freePort();
   const driver = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -79,6 +80,7 @@ export async function openKorva() {
           args: [
             `XDG_DATA_HOME=${home.dataHome}`,
             `XDG_CACHE_HOME=${home.cacheHome}`,
+            ...(ownHome ? [`HOME=${home.root}`] : []),
             'MESA_SHADER_CACHE_DISABLE=true',
             KORVA_BIN,
             '--automation',

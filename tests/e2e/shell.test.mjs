@@ -34,7 +34,7 @@ describe('the window and its page', () => {
     assert.equal(bad.type, 'string');
     assert.equal(bad.reason, 'invalid args `name` for command `greet`: invalid type: integer `5`, expected a borrowed string');
     const plugin = await inPage(k.browser, () => window.__KORVA__.invoke('plugin:fs|remove', { path: '/' }));
-    assert.deepEqual(plugin, { ok: false, reason: 'Command plugin:fs|remove not found', isError: false, type: 'string' });
+    assert.deepEqual(plugin, { ok: false, reason: 'Command plugin:fs|remove not allowed by ACL', isError: false, type: 'string' });
   });
 
   test('commands and plug-ins answer values', async () => {
