@@ -125,8 +125,7 @@ PublicKey parse_public_key(std::string_view text) {
 
 Signature parse_signature(std::string_view text) {
   const auto lines = lines_of(file_text(text, "update signature"));
-  if (lines.size() != 4 || lines[0].rfind(kUntrusted, 0) != 0 ||
-      lines[2].rfind(kTrusted, 0) != 0)
+  if (lines.size() != 4 || lines[0].rfind(kUntrusted, 0) != 0 || lines[2].rfind(kTrusted, 0) != 0)
     throw Error("The update signature is not a minisign signature");
   std::string raw;
   std::string global;

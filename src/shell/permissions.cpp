@@ -116,13 +116,19 @@ const Names kWindowCommands = {
 };
 
 const Names kWindowDefaults = {
-    "get_all_windows", "scale_factor",     "inner_position",     "outer_position",
-    "inner_size",      "outer_size",       "is_fullscreen",      "is_minimized",
-    "is_maximized",    "is_focused",       "is_decorated",       "is_resizable",
-    "is_maximizable",  "is_minimizable",   "is_closable",        "is_visible",
-    "is_enabled",      "title",            "current_monitor",    "primary_monitor",
-    "monitor_from_point", "available_monitors", "cursor_position", "theme",
-    "is_always_on_top", "internal_toggle_maximize",
+    "get_all_windows",    "scale_factor",
+    "inner_position",     "outer_position",
+    "inner_size",         "outer_size",
+    "is_fullscreen",      "is_minimized",
+    "is_maximized",       "is_focused",
+    "is_decorated",       "is_resizable",
+    "is_maximizable",     "is_minimizable",
+    "is_closable",        "is_visible",
+    "is_enabled",         "title",
+    "current_monitor",    "primary_monitor",
+    "monitor_from_point", "available_monitors",
+    "cursor_position",    "theme",
+    "is_always_on_top",   "internal_toggle_maximize",
 };
 
 const Names kMenuCommands = {"append",
@@ -228,11 +234,22 @@ Manifest fs_manifest() {
                                                        "read_text_file_lines_next"};
   m.permissions["allow-write-file"].allow = {"write_file", "open", "write"};
 
-  const Names read_all = {"read_dir", "read_file", "read", "open", "read_text_file",
-                          "read_text_file_lines", "read_text_file_lines_next", "seek", "stat",
-                          "lstat", "fstat", "exists", "watch", "unwatch"};
-  const Names write_all = {"mkdir",  "create",   "copy_file", "remove",     "rename",
-                           "truncate", "ftruncate", "write", "write_file", "write_text_file"};
+  const Names read_all = {"read_dir",
+                          "read_file",
+                          "read",
+                          "open",
+                          "read_text_file",
+                          "read_text_file_lines",
+                          "read_text_file_lines_next",
+                          "seek",
+                          "stat",
+                          "lstat",
+                          "fstat",
+                          "exists",
+                          "watch",
+                          "unwatch"};
+  const Names write_all = {"mkdir",    "create",    "copy_file", "remove",     "rename",
+                           "truncate", "ftruncate", "write",     "write_file", "write_text_file"};
   Names write_files(write_all.begin() + 1, write_all.end());
   m.permissions["read-all"] = Permission{read_all, {}, std::nullopt};
   m.permissions["read-dirs"] = Permission{{"read_dir", "stat", "lstat", "fstat", "exists"}, {}, {}};
@@ -259,13 +276,18 @@ Manifest fs_manifest() {
   m.permissions["scope"] = Permission{};
 
   const std::vector<std::pair<std::string, std::string>> folders = {
-      {"appcache", "$APPCACHE"}, {"appconfig", "$APPCONFIG"}, {"appdata", "$APPDATA"},
-      {"applocaldata", "$APPLOCALDATA"}, {"applog", "$APPLOG"}, {"audio", "$AUDIO"},
-      {"cache", "$CACHE"}, {"config", "$CONFIG"}, {"data", "$DATA"}, {"desktop", "$DESKTOP"},
-      {"document", "$DOCUMENT"}, {"download", "$DOWNLOAD"}, {"exe", "$EXE"}, {"font", "$FONT"},
-      {"home", "$HOME"}, {"localdata", "$LOCALDATA"}, {"log", "$LOG"}, {"picture", "$PICTURE"},
-      {"public", "$PUBLIC"}, {"resource", "$RESOURCE"}, {"runtime", "$RUNTIME"},
-      {"temp", "$TEMP"}, {"template", "$TEMPLATE"}, {"video", "$VIDEO"}};
+      {"appcache", "$APPCACHE"}, {"appconfig", "$APPCONFIG"},
+      {"appdata", "$APPDATA"},   {"applocaldata", "$APPLOCALDATA"},
+      {"applog", "$APPLOG"},     {"audio", "$AUDIO"},
+      {"cache", "$CACHE"},       {"config", "$CONFIG"},
+      {"data", "$DATA"},         {"desktop", "$DESKTOP"},
+      {"document", "$DOCUMENT"}, {"download", "$DOWNLOAD"},
+      {"exe", "$EXE"},           {"font", "$FONT"},
+      {"home", "$HOME"},         {"localdata", "$LOCALDATA"},
+      {"log", "$LOG"},           {"picture", "$PICTURE"},
+      {"public", "$PUBLIC"},     {"resource", "$RESOURCE"},
+      {"runtime", "$RUNTIME"},   {"temp", "$TEMP"},
+      {"template", "$TEMPLATE"}, {"video", "$VIDEO"}};
   auto paths = [](const Names& vars, const std::string& suffix_a, bool with_b,
                   const std::string& suffix_b) {
     Json values = Json::array();
@@ -347,8 +369,7 @@ class Resolver {
     return it->second;
   }
 
-  void expand(const std::string& prefix, const std::string& id, const std::string& ref,
-              int depth) {
+  void expand(const std::string& prefix, const std::string& id, const std::string& ref, int depth) {
     if (depth > 16) throw std::invalid_argument("permission sets nest too deep: " + ref);
     const Manifest& m = manifest(prefix, ref);
     const std::vector<std::string>* members = nullptr;
@@ -402,12 +423,12 @@ std::string acl_refusal_text(std::string_view key) {
 
 std::map<std::string, Manifest> builtin_manifests() {
   std::map<std::string, Manifest> m;
-  const Names clipboard = {"clear",       "read_image", "read_text",
-                           "write_html",  "write_image", "write_text"};
+  const Names clipboard = {"clear",      "read_image",  "read_text",
+                           "write_html", "write_image", "write_text"};
   m["clipboard-manager"] = per_command(clipboard, {});
-  m["core"].default_set = {"core:path:default",     "core:event:default", "core:window:default",
-                           "core:webview:default",  "core:app:default",   "core:image:default",
-                           "core:resources:default", "core:menu:default", "core:tray:default"};
+  m["core"].default_set = {"core:path:default",      "core:event:default", "core:window:default",
+                           "core:webview:default",   "core:app:default",   "core:image:default",
+                           "core:resources:default", "core:menu:default",  "core:tray:default"};
   m["core:app"] = per_command(
       {"app_hide", "app_show", "bundle_type", "default_window_icon", "fetch_data_store_identifiers",
        "identifier", "name", "register_listener", "remove_data_store", "remove_listener",
@@ -419,8 +440,8 @@ std::map<std::string, Manifest> builtin_manifests() {
   const Names image = {"from_bytes", "from_path", "new", "rgba", "size"};
   m["core:image"] = per_command(image, image);
   m["core:menu"] = per_command(kMenuCommands, kMenuCommands);
-  const Names path = {"basename",    "dirname", "extname", "is_absolute",
-                      "join",        "normalize", "resolve", "resolve_directory"};
+  const Names path = {"basename", "dirname",   "extname", "is_absolute",
+                      "join",     "normalize", "resolve", "resolve_directory"};
   m["core:path"] = per_command(path, path);
   m["core:resources"] = per_command({"close"}, {"close"});
   m["core:tray"] = per_command(kTrayCommands, kTrayCommands);
@@ -462,9 +483,8 @@ PermissionData resolve_capability(std::map<std::string, Manifest> manifests,
 const PermissionData& permission_data() {
   // Built on first use from constants; it never changes afterwards.
   static const PermissionData data = resolve_capability(
-      builtin_manifests(),
-      Json::parse(std::string_view(korva::embedded::kMainCapabilityJson,
-                                   korva::embedded::kMainCapabilityJsonSize)));
+      builtin_manifests(), Json::parse(std::string_view(korva::embedded::kMainCapabilityJson,
+                                                        korva::embedded::kMainCapabilityJsonSize)));
   return data;
 }
 

@@ -22,7 +22,8 @@ struct Permission {
 };
 
 struct Manifest {
-  std::vector<std::string> default_set;  // permission or set identifiers; "a:b:c" is another manifest's
+  std::vector<std::string>
+      default_set;  // permission or set identifiers; "a:b:c" is another manifest's
   std::map<std::string, Permission> permissions;
   std::map<std::string, std::vector<std::string>> sets;
 };
@@ -39,7 +40,7 @@ struct Scope {
 };
 
 struct PermissionData {
-  std::map<std::string, Manifest> manifests;  // by permission prefix ("core:window", "fs")
+  std::map<std::string, Manifest> manifests;          // by permission prefix ("core:window", "fs")
   std::map<std::string, std::vector<Grant>> allowed;  // by command key
   std::map<std::string, std::vector<Grant>> denied;
   std::map<std::uint64_t, Scope> command_scopes;

@@ -2,6 +2,31 @@
 // plug-in commands built on Linux. A handler answers exactly once: by
 // returning (synchronous handlers) or through the responder it keeps
 // (dialogs, downloads).
+//
+// What the page sends and gets (camelCase keys):
+//   app|name, version, identifier, shell_version -> text; bundle_type -> null
+//   path|resolve_directory {directory: "AppData"|"Home"|"AppCache"|..., path?}
+//     path|join {paths}, resolve {paths}, normalize|dirname|extname {path},
+//     basename {path, ext?}, is_absolute {path}
+//   dialog|open {options?: {title?, filters?: [{name, extensions}], multiple?,
+//     directory?, defaultPath?}} -> path, [paths] (multiple) or null
+//   dialog|save {options?: {title?, filters?, defaultPath?}} -> path or null
+//   fs|copy_file {fromPath, toPath}: both absolute and inside the fs scope
+//   image|new {rgba: [bytes] or Base64, width, height} -> resource id
+//   clipboard-manager|write_text {text}, read_text -> text,
+//     write_image {image: resource id}; resources|close {rid}
+//   notification|is_permission_granted -> true, request_permission ->
+//     "granted", notify {options: {title, body?, icon?}}
+//   global-shortcut|register {shortcuts: text or [texts], onEvent: event
+//     name}: a press sends onEvent with {shortcut, state: "Pressed"};
+//     unregister {shortcuts}
+//   updater|check -> null or {rid, currentVersion, version, date, body, rawJson}
+//   updater|download {rid, onEvent?}: onEvent gets {event: "Started", data:
+//     {contentLength}}, {event: "Progress", data: {chunkLength}}, {event:
+//     "Finished"}; answers null once the signature has passed.
+//     download_and_install does the same, then answers that installing is not
+//     supported on this platform; so does install {rid} after a download.
+// The page listens to an onEvent name before it sends the command.
 #pragma once
 
 #include <map>
@@ -29,7 +54,11 @@ class PluginCall {
  public:
   PluginCall(PluginHost& host, const std::string& key, const std::string& command,
              const ipc::Payload& payload, Responder respond)
-      : host_(host), key_(key), command_(command), payload_(payload), respond_(std::move(respond)) {}
+      : host_(host),
+        key_(key),
+        command_(command),
+        payload_(payload),
+        respond_(std::move(respond)) {}
 
   // Reads argument `key`; failures carry the same texts as the own commands'.
   template <class T>
@@ -54,7 +83,7 @@ class PluginCall {
 };
 
 struct PluginHandler {
-  Json (*sync)(PluginCall&) = nullptr;  // answered with the returned value
+  Json (*sync)(PluginCall&) = nullptr;   // answered with the returned value
   void (*async)(PluginCall&) = nullptr;  // answers through call.responder()
 };
 

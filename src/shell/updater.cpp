@@ -168,7 +168,8 @@ int compare(const Version& a, const Version& b) {
   if (a.minor != b.minor) return a.minor < b.minor ? -1 : 1;
   if (a.patch != b.patch) return a.patch < b.patch ? -1 : 1;
   // A release ranks above its pre-releases.
-  if (a.pre.empty() || b.pre.empty()) return a.pre.empty() == b.pre.empty() ? 0 : (a.pre.empty() ? 1 : -1);
+  if (a.pre.empty() || b.pre.empty())
+    return a.pre.empty() == b.pre.empty() ? 0 : (a.pre.empty() ? 1 : -1);
   for (std::size_t i = 0; i < a.pre.size() && i < b.pre.size(); ++i) {
     const std::string& x = a.pre[i];
     const std::string& y = b.pre[i];
@@ -201,7 +202,8 @@ std::optional<Release> release_from(const Json& answer, const Version& current,
   Release r;
   r.version = text_member(answer, "version", "version");
   const auto version = parse_version(r.version);
-  if (!version) throw Error(fmt::format("The update server offers an invalid version: {}", r.version));
+  if (!version)
+    throw Error(fmt::format("The update server offers an invalid version: {}", r.version));
   if (compare(*version, current) <= 0) return std::nullopt;
   r.date = optional_text(answer, "pub_date");
   r.body = optional_text(answer, "notes");
@@ -231,8 +233,7 @@ std::optional<Release> check(const Settings& settings, std::string_view current_
     try {
       const Response r = get(url, nullptr, true);
       if (r.status == 204) return std::nullopt;
-      if (r.status != 200)
-        throw Error(fmt::format("The update server answered HTTP {}", r.status));
+      if (r.status != 200) throw Error(fmt::format("The update server answered HTTP {}", r.status));
       const Json answer = Json::parse(r.body, nullptr, false);
       if (answer.is_discarded()) throw Error("The update server's answer is not JSON");
       return release_from(answer, *current, platform);
@@ -245,8 +246,7 @@ std::optional<Release> check(const Settings& settings, std::string_view current_
 
 std::string download(const std::string& url, const DownloadEvents& events) {
   Response r = get(url, &events, false);
-  if (r.status != 200)
-    throw Error(fmt::format("The update download answered HTTP {}", r.status));
+  if (r.status != 200) throw Error(fmt::format("The update download answered HTTP {}", r.status));
   return std::move(r.body);
 }
 

@@ -82,17 +82,22 @@ class Notifications : public ::testing::Test {
 };
 
 TEST_F(Notifications, WithoutAServiceNotifyFailsWithAClearText) {
-  const std::string old = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+  const std::string old =
+      std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korva-bus", 1);
   const Reply r = notify(Json{{"title", "Export Complete"}});
-  if (old.empty()) unsetenv("DBUS_SESSION_BUS_ADDRESS"); else setenv("DBUS_SESSION_BUS_ADDRESS", old.c_str(), 1);
+  if (old.empty())
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else
+    setenv("DBUS_SESSION_BUS_ADDRESS", old.c_str(), 1);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.value.get<std::string>().rfind("Desktop notifications are not available: ", 0), 0u)
       << r.value;
 }
 
 TEST_F(Notifications, TheServiceOnTheSessionBusShowsTitleAndBody) {
-  FILE* daemon = popen("dbus-daemon --session --nofork --print-address 2>/dev/null & echo PID $!", "r");
+  FILE* daemon =
+      popen("dbus-daemon --session --nofork --print-address 2>/dev/null & echo PID $!", "r");
   ASSERT_NE(daemon, nullptr);
   char line[512] = {0};
   std::string pid;
@@ -100,8 +105,10 @@ TEST_F(Notifications, TheServiceOnTheSessionBusShowsTitleAndBody) {
   while ((pid.empty() || address.empty()) && fgets(line, sizeof line, daemon) != nullptr) {
     std::string l(line);
     while (!l.empty() && l.back() == '\n') l.pop_back();
-    if (l.rfind("PID ", 0) == 0) pid = l.substr(4);
-    else if (!l.empty()) address = l;
+    if (l.rfind("PID ", 0) == 0)
+      pid = l.substr(4);
+    else if (!l.empty())
+      address = l;
   }
   if (address.empty()) {
     pclose(daemon);
@@ -120,16 +127,18 @@ TEST_F(Notifications, TheServiceOnTheSessionBusShowsTitleAndBody) {
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
   Shown shown;
   const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {nullptr}};
-  const guint object = g_dbus_connection_register_object(
-      service, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, &shown, nullptr, nullptr);
+  const guint object =
+      g_dbus_connection_register_object(service, "/org/freedesktop/Notifications",
+                                        node->interfaces[0], &vtable, &shown, nullptr, nullptr);
   GVariant* owned = g_dbus_connection_call_sync(
-      service, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", "org.freedesktop.Notifications", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
-      5000, nullptr, &error);
+      service, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 0u), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   ASSERT_NE(owned, nullptr) << (error ? error->message : "");
   g_variant_unref(owned);
 
-  const Reply r = notify(Json{{"title", "Export Failed"}, {"body", "An error occurred during export."}});
+  const Reply r =
+      notify(Json{{"title", "Export Failed"}, {"body", "An error occurred during export."}});
   EXPECT_TRUE(r.ok) << r.value;
   EXPECT_EQ(shown.calls, 1);
   EXPECT_EQ(shown.app, "Korva");

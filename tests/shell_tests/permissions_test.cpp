@@ -67,7 +67,8 @@ TEST(Permissions, AdmittedAndRefusedKeysOfWindowMain) {
   }
 
   // Only window `main`, and only its local pages.
-  EXPECT_FALSE(check_access(data, "plugin:app|version", Caller{"settings", "settings", true}).admitted);
+  EXPECT_FALSE(
+      check_access(data, "plugin:app|version", Caller{"settings", "settings", true}).admitted);
   EXPECT_FALSE(check_access(data, "plugin:app|version", Caller{"main", "main", false}).admitted);
   EXPECT_TRUE(check_access(data, "list_apps", Caller{"settings", "settings", false}).admitted);
 }
@@ -99,8 +100,8 @@ TEST(Permissions, ResolvedDataHasTheGrantsOfTheCapability) {
   EXPECT_EQ(g.windows, std::vector<std::string>{"main"});
 
   const Scope& fs_scope = data.global_scopes.at("fs");
-  EXPECT_EQ(fs_scope.allow, (std::vector<Json>{Json{{"path", "$APPDATA/**"}},
-                                               Json{{"path", "$HOME/**"}}}));
+  EXPECT_EQ(fs_scope.allow,
+            (std::vector<Json>{Json{{"path", "$APPDATA/**"}}, Json{{"path", "$HOME/**"}}}));
   EXPECT_TRUE(fs_scope.deny.empty());
 }
 
@@ -121,9 +122,10 @@ TEST(Permissions, ScopedPermissionWithCommandsGetsACommandScope) {
   EXPECT_EQ(d.allowed.at("plugin:shell|open").front().scope, std::nullopt);
   EXPECT_EQ(d.global_scopes.at("fs").allow.size(), 1u);
 
-  EXPECT_THROW(resolve_capability(builtin_manifests(),
-                                  Json::parse(R"({"windows":["main"],"permissions":["fs:allow-nothing"]})")),
-               std::invalid_argument);
+  EXPECT_THROW(
+      resolve_capability(builtin_manifests(),
+                         Json::parse(R"({"windows":["main"],"permissions":["fs:allow-nothing"]})")),
+      std::invalid_argument);
 }
 
 struct Answer {
@@ -181,7 +183,8 @@ TEST_F(PluginRequests, RefusedKeysAnswerTheAclTextBeforeAnythingRuns) {
   EXPECT_FALSE(ask(host_, "plugin:fs|read_file", Json::object()).handled);
   // Granted with no Linux meaning.
   const Answer mobile = ask(host_, "plugin:notification|create_channel", Json::object());
-  EXPECT_EQ(mobile.reply.value, "plugin:notification|create_channel is not supported on this platform");
+  EXPECT_EQ(mobile.reply.value,
+            "plugin:notification|create_channel is not supported on this platform");
 }
 
 TEST_F(PluginRequests, AppAndPathAnswers) {
@@ -193,10 +196,12 @@ TEST_F(PluginRequests, AppAndPathAnswers) {
   EXPECT_EQ(ask(host_, "plugin:path|resolve_directory", {{"directory", "Home"}, {"path", "a/../b"}})
                 .reply.value,
             (home_ / "b").string());
-  EXPECT_EQ(ask(host_, "plugin:path|join", {{"paths", {"/x/y", "screenshots", "a.png"}}}).reply.value,
-            "/x/y/screenshots/a.png");
-  EXPECT_EQ(ask(host_, "plugin:path|basename", {{"path", "/x/clip.mp4"}, {"ext", ".mp4"}}).reply.value,
-            "clip");
+  EXPECT_EQ(
+      ask(host_, "plugin:path|join", {{"paths", {"/x/y", "screenshots", "a.png"}}}).reply.value,
+      "/x/y/screenshots/a.png");
+  EXPECT_EQ(
+      ask(host_, "plugin:path|basename", {{"path", "/x/clip.mp4"}, {"ext", ".mp4"}}).reply.value,
+      "clip");
   EXPECT_EQ(ask(host_, "plugin:path|extname", {{"path", "/x/clip.tar.gz"}}).reply.value, "gz");
   EXPECT_EQ(ask(host_, "plugin:path|dirname", {{"path", "/x/clip.mp4"}}).reply.value, "/x");
   const Answer bad = ask(host_, "plugin:path|resolve_directory", {{"directory", "Nowhere"}});
@@ -249,16 +254,19 @@ TEST_F(PluginRequests, CopyFileStaysInsideTheScopeOnBothPaths) {
 
   const Answer missing = ask(host_, "plugin:fs|copy_file", {{"fromPath", video.string()}});
   EXPECT_EQ(missing.reply.value,
-            "invalid args `toPath` for command `copy_file`: command copy_file missing required key toPath");
+            "invalid args `toPath` for command `copy_file`: command copy_file missing required key "
+            "toPath");
 }
 
 TEST_F(PluginRequests, ImagesNeedTheirWholeRgba) {
-  const Answer made = ask(host_, "plugin:image|new",
-                          {{"rgba", {255, 0, 0, 255, 0, 255, 0, 255}}, {"width", 2}, {"height", 1}});
+  const Answer made =
+      ask(host_, "plugin:image|new",
+          {{"rgba", {255, 0, 0, 255, 0, 255, 0, 255}}, {"width", 2}, {"height", 1}});
   ASSERT_TRUE(made.reply.ok) << made.reply.value;
   ASSERT_NE(services_->image(made.reply.value.get<std::uint32_t>()), nullptr);
   EXPECT_EQ(services_->image(made.reply.value.get<std::uint32_t>())->rgba.size(), 8u);
-  const Answer b64 = ask(host_, "plugin:image|new", {{"rgba", "AAAAAA=="}, {"width", 1}, {"height", 1}});
+  const Answer b64 =
+      ask(host_, "plugin:image|new", {{"rgba", "AAAAAA=="}, {"width", 1}, {"height", 1}});
   EXPECT_TRUE(b64.reply.ok) << b64.reply.value;
   const Answer short_rgba =
       ask(host_, "plugin:image|new", {{"rgba", {1, 2, 3}}, {"width", 1}, {"height", 1}});

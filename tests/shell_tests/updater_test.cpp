@@ -1,6 +1,8 @@
 // The updater against a loopback update server, with key pairs made here:
 // the check offers only newer versions, downloads report their events in
 // order, and a release whose minisign signature does not hold is refused.
+#include "shell/updater.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -16,7 +18,6 @@
 #include "shell/minisign.h"
 #include "shell/plugin_services.h"
 #include "shell/plugins.h"
-#include "shell/updater.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ class TestKey {
   }
 
   // The signature file; `signed_comment` is what the global signature covers.
-  std::string sign(std::string_view data, bool prehashed, const std::string& comment = "timestamp:1",
+  std::string sign(std::string_view data, bool prehashed,
+                   const std::string& comment = "timestamp:1",
                    std::optional<std::string> signed_comment = std::nullopt) const {
     std::string message(data);
     if (prehashed) {
@@ -100,7 +102,8 @@ TEST(Minisign, GoodSignaturesPassAndEveryTamperingIsRefused) {
       {"prehashed", key.sign(data, true), data, nullptr},
       {"legacy", key.sign(data, false), data, nullptr},
       {"flipped byte", key.sign(data, true), flipped, "does not match the downloaded file"},
-      {"flipped byte, legacy", key.sign(data, false), flipped, "does not match the downloaded file"},
+      {"flipped byte, legacy", key.sign(data, false), flipped,
+       "does not match the downloaded file"},
       {"another key", other.sign(data, true), data, "signed with another key"},
       {"trusted comment changed", key.sign(data, true, "timestamp:2", "timestamp:1"), data,
        "trusted comment is not signed"},
@@ -115,7 +118,8 @@ TEST(Minisign, GoodSignaturesPassAndEveryTamperingIsRefused) {
       minisign::verify(pk, sig, c.data);
       ADD_FAILURE() << c.name << " passed";
     } catch (const minisign::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos)
+          << c.name << ": " << e.what();
     }
   }
 
@@ -134,7 +138,8 @@ TEST(Minisign, SignaturesOfTheMinisignProgramPass) {
   const fs::path dir = tmp.path();
   std::ofstream(dir / "update.bin") << std::string(5000, 'u');
   const std::string q = "'" + dir.string() + "'";
-  ASSERT_EQ(std::system(("cd " + q + " && minisign -G -W -p k.pub -s k.key > /dev/null 2>&1 && "
+  ASSERT_EQ(std::system(("cd " + q +
+                         " && minisign -G -W -p k.pub -s k.key > /dev/null 2>&1 && "
                          "minisign -S -s k.key -m update.bin -x hashed.sig > /dev/null 2>&1 && "
                          "minisign -S -l -s k.key -m update.bin -x legacy.sig > /dev/null 2>&1")
                             .c_str()),
@@ -163,10 +168,16 @@ TEST(UpdaterVersions, SemanticPrecedence) {
     int order;
   };
   const Case cases[] = {
-      {"0.1.3", "0.1.2", 1},        {"0.1.2", "0.1.2", 0},         {"0.1.10", "0.1.9", 1},
-      {"v1.0.0", "0.9.9", 1},       {"0.2.0-beta.1", "0.1.2", 1},  {"0.1.2-rc.1", "0.1.2", -1},
-      {"1.0.0-alpha", "1.0.0-alpha.1", -1}, {"1.0.0-beta.2", "1.0.0-beta.11", -1},
-      {"1.0.0-alpha.beta", "1.0.0-alpha.1", 1}, {"0.1.2+build.7", "0.1.2", 0},
+      {"0.1.3", "0.1.2", 1},
+      {"0.1.2", "0.1.2", 0},
+      {"0.1.10", "0.1.9", 1},
+      {"v1.0.0", "0.9.9", 1},
+      {"0.2.0-beta.1", "0.1.2", 1},
+      {"0.1.2-rc.1", "0.1.2", -1},
+      {"1.0.0-alpha", "1.0.0-alpha.1", -1},
+      {"1.0.0-beta.2", "1.0.0-beta.11", -1},
+      {"1.0.0-alpha.beta", "1.0.0-alpha.1", 1},
+      {"0.1.2+build.7", "0.1.2", 0},
   };
   for (const auto& c : cases) {
     const auto a = updater::parse_version(c.a);
@@ -185,17 +196,17 @@ TEST(UpdaterVersions, SemanticPrecedence) {
 class UpdateServer {
  public:
   UpdateServer() {
-    server_.Get(R"(/korva/update/([^/]+)/([^/]+))", [this](const httplib::Request& req,
-                                                           httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mu_);
-      asked_.push_back(req.path);
-      if (manifest_.is_null()) {
-        res.status = 204;
-        return;
-      }
-      res.status = status_;
-      res.set_content(manifest_.dump(), "application/json");
-    });
+    server_.Get(R"(/korva/update/([^/]+)/([^/]+))",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  std::lock_guard<std::mutex> lock(mu_);
+                  asked_.push_back(req.path);
+                  if (manifest_.is_null()) {
+                    res.status = 204;
+                    return;
+                  }
+                  res.status = status_;
+                  res.set_content(manifest_.dump(), "application/json");
+                });
     server_.Get("/files/update.bin", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mu_);
       res.set_content(file_, "application/octet-stream");
@@ -242,8 +253,8 @@ struct Answer {
 class UpdaterPlugin : public ::testing::Test {
  protected:
   UpdaterPlugin() {
-    context_.config.plugins["updater"]["endpoints"] = Json::array(
-        {server_.base() + "/korva/update/{{target}}-{{arch}}/{{current_version}}"});
+    context_.config.plugins["updater"]["endpoints"] =
+        Json::array({server_.base() + "/korva/update/{{target}}-{{arch}}/{{current_version}}"});
     context_.config.plugins["updater"]["pubkey"] = key_.public_b64();
     PluginEnv env;
     env.identifier = "org.korva.desktop";
@@ -285,14 +296,15 @@ class UpdaterPlugin : public ::testing::Test {
   }
 
   Json manifest(const std::string& version, const std::string& signature) {
-    return Json{{"version", version},
-                {"notes", "Faster exports"},
-                {"pub_date", "2025-01-02T03:04:05Z"},
-                {"platforms",
-                 {{"windows-x86_64", {{"url", "https://example.invalid/x.msi"}, {"signature", "x"}}},
-                  {"linux-x86_64",
-                   {{"url", server_.base() + "/files/update.bin"},
-                    {"signature", minisign::base64_encode(signature)}}}}}};
+    return Json{
+        {"version", version},
+        {"notes", "Faster exports"},
+        {"pub_date", "2025-01-02T03:04:05Z"},
+        {"platforms",
+         {{"windows-x86_64", {{"url", "https://example.invalid/x.msi"}, {"signature", "x"}}},
+          {"linux-x86_64",
+           {{"url", server_.base() + "/files/update.bin"},
+            {"signature", minisign::base64_encode(signature)}}}}}};
   }
 
   // Checks, then downloads with `command`; gives the download's answer.
@@ -352,7 +364,8 @@ TEST_F(UpdaterPlugin, DownloadReportsItsEventsInOrderAndAGoodSignaturePasses) {
 
   ASSERT_GE(events_.size(), 3u);
   for (const auto& e : events_) EXPECT_EQ(e["name"], "update-progress");
-  EXPECT_EQ(events_.front()["payload"], (Json{{"event", "Started"}, {"data", {{"contentLength", file_.size()}}}}));
+  EXPECT_EQ(events_.front()["payload"],
+            (Json{{"event", "Started"}, {"data", {{"contentLength", file_.size()}}}}));
   EXPECT_EQ(events_.back()["payload"], (Json{{"event", "Finished"}}));
   std::size_t sum = 0;
   for (std::size_t i = 1; i + 1 < events_.size(); ++i) {
@@ -365,7 +378,8 @@ TEST_F(UpdaterPlugin, DownloadReportsItsEventsInOrderAndAGoodSignaturePasses) {
   const Answer install = ask("plugin:updater|install", {{"rid", 1}});
   EXPECT_NE(install.reply.value.get<std::string>().find("not supported on this platform"),
             std::string::npos);
-  const Answer legacy = check_and_download(key_.sign(file_, false), "plugin:updater|download_and_install");
+  const Answer legacy =
+      check_and_download(key_.sign(file_, false), "plugin:updater|download_and_install");
   EXPECT_FALSE(legacy.reply.ok);
   EXPECT_EQ(legacy.reply.value,
             "Installing updates is not supported on this platform; the update was downloaded and "
@@ -384,16 +398,19 @@ TEST_F(UpdaterPlugin, BadSignaturesAreRefused) {
   const Case cases[] = {
       {"flipped byte", key_.sign(flipped, true),
        "The update was refused: The update signature does not match the downloaded file"},
-      {"wrong key id", other.sign(file_, true), "The update was refused: The update was signed with another key"},
+      {"wrong key id", other.sign(file_, true),
+       "The update was refused: The update was signed with another key"},
       {"bad trusted-comment signature", key_.sign(file_, true, "timestamp:9 file:x", "timestamp:9"),
-       "The update was refused: The update signature's trusted comment is not signed by the update key"},
+       "The update was refused: The update signature's trusted comment is not signed by the update "
+       "key"},
       {"not a signature", "garbage", "The update was refused: The update signature is"},
   };
   for (const auto& c : cases) {
     const Answer a = check_and_download(c.signature, "plugin:updater|download_and_install");
     ASSERT_EQ(a.replies, 1) << c.name;
     EXPECT_FALSE(a.reply.ok) << c.name;
-    EXPECT_EQ(a.reply.value.get<std::string>().rfind(c.error, 0), 0u) << c.name << ": " << a.reply.value;
+    EXPECT_EQ(a.reply.value.get<std::string>().rfind(c.error, 0), 0u)
+        << c.name << ": " << a.reply.value;
   }
   const Answer not_checked = ask("plugin:updater|install", {{"rid", 1}});
   EXPECT_EQ(not_checked.reply.value, "The update has not been downloaded and checked");

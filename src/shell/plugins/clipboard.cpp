@@ -88,15 +88,15 @@ Json clipboard_write_image(PluginCall& c) {
   const auto rid = c.arg<std::uint32_t>("image");
   PluginServices& s = c.services();
   const ImageResource* image = s.image(rid);
-  if (image == nullptr) throw PluginError(fmt::format("There is no image with resource id {}", rid));
+  if (image == nullptr)
+    throw PluginError(fmt::format("There is no image with resource id {}", rid));
   if (image->width > static_cast<std::uint32_t>(std::numeric_limits<int>::max() / 4) ||
       image->height > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
     throw PluginError("The image is too large for the clipboard");
   GBytes* bytes = g_bytes_new(image->rgba.data(), image->rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(image->width),
-                                                static_cast<int>(image->height),
-                                                static_cast<int>(image->width * 4));
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(
+      bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image->width),
+      static_cast<int>(image->height), static_cast<int>(image->width * 4));
   g_bytes_unref(bytes);
   if (pixbuf == nullptr) throw PluginError("The image cannot be put on the clipboard");
   gtk_clipboard_set_image(clipboard(), pixbuf);

@@ -88,7 +88,8 @@ void show(PluginCall& c, bool save) {
   PluginServices& s = c.services();
 
   if (TestSeams* seams = s.seams()) {
-    seams->dialogs.push_back(Json{{"kind", save ? "save" : "open"}, {"options", raw.value_or(nullptr)}});
+    seams->dialogs.push_back(
+        Json{{"kind", save ? "save" : "open"}, {"options", raw.value_or(nullptr)}});
     if (seams->dialog_answers.empty())
       throw PluginError("No preset answer is left for this dialog");
     Json answer = std::move(seams->dialog_answers.front());
@@ -103,8 +104,8 @@ void show(PluginCall& c, bool save) {
                                                   : GTK_FILE_CHOOSER_ACTION_OPEN;
   const std::string title = options.title.value_or(save ? "Save" : "Open");
   GtkWindow* parent = s.parent_window() != nullptr ? GTK_WINDOW(s.parent_window()) : nullptr;
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title.c_str(), parent, action, save ? "_Save" : "_Open", "_Cancel");
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), parent, action,
+                                                             save ? "_Save" : "_Open", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   const bool multiple = !save && options.multiple.value_or(false);
@@ -114,7 +115,8 @@ void show(PluginCall& c, bool save) {
   for (const auto& f : options.filters.value_or(std::vector<DialogFilter>{})) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, f.name.c_str());
-    for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, pattern_of(ext).c_str());
+    for (const auto& ext : f.extensions)
+      gtk_file_filter_add_pattern(filter, pattern_of(ext).c_str());
     gtk_file_chooser_add_filter(chooser, filter);  // takes the filter
   }
 

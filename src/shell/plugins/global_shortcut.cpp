@@ -44,15 +44,29 @@ std::string accelerator_of(const std::string& shortcut) {
     } else if (lower.size() == 1) {
       key = lower == "+" ? "plus" : lower == "-" ? "minus" : lower;
     } else {
-      static const std::pair<const char*, const char*> names[] = {
-          {"space", "space"},      {"enter", "Return"},      {"return", "Return"},
-          {"tab", "Tab"},          {"escape", "Escape"},     {"esc", "Escape"},
-          {"backspace", "BackSpace"}, {"delete", "Delete"},  {"insert", "Insert"},
-          {"home", "Home"},        {"end", "End"},           {"pageup", "Page_Up"},
-          {"pagedown", "Page_Down"}, {"up", "Up"},           {"down", "Down"},
-          {"left", "Left"},        {"right", "Right"},       {"arrowup", "Up"},
-          {"arrowdown", "Down"},   {"arrowleft", "Left"},    {"arrowright", "Right"},
-          {"plus", "plus"},        {"minus", "minus"}};
+      static const std::pair<const char*, const char*> names[] = {{"space", "space"},
+                                                                  {"enter", "Return"},
+                                                                  {"return", "Return"},
+                                                                  {"tab", "Tab"},
+                                                                  {"escape", "Escape"},
+                                                                  {"esc", "Escape"},
+                                                                  {"backspace", "BackSpace"},
+                                                                  {"delete", "Delete"},
+                                                                  {"insert", "Insert"},
+                                                                  {"home", "Home"},
+                                                                  {"end", "End"},
+                                                                  {"pageup", "Page_Up"},
+                                                                  {"pagedown", "Page_Down"},
+                                                                  {"up", "Up"},
+                                                                  {"down", "Down"},
+                                                                  {"left", "Left"},
+                                                                  {"right", "Right"},
+                                                                  {"arrowup", "Up"},
+                                                                  {"arrowdown", "Down"},
+                                                                  {"arrowleft", "Left"},
+                                                                  {"arrowright", "Right"},
+                                                                  {"plus", "plus"},
+                                                                  {"minus", "minus"}};
       for (const auto& [from, to] : names) {
         if (lower == from) key = to;
       }

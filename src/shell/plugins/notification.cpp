@@ -84,8 +84,8 @@ void notify(PluginCall& c) {
     c.responder()(Reply{true, nullptr});
     return;
   }
-  auto* sending = new Sending{c.responder(), options, c.host().context.config.product_name,
-                              s.env().identifier};
+  auto* sending =
+      new Sending{c.responder(), options, c.host().context.config.product_name, s.env().identifier};
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, sending);
 }
 
