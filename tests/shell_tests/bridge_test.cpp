@@ -4,28 +4,15 @@
 #include "shell/dragdrop.h"
 #include "shell/events.h"
 #include "shell/plugins.h"
+#include "shell_tests/plugin_ask.h"
 
 namespace {
 
 using namespace korva;
 using namespace korva::shell;
 
-struct Answer {
-  bool handled = false;
-  int replies = 0;
-  Reply reply;
-};
-
-Answer ask(PluginHost& host, const std::string& key, const Json& args) {
-  Answer a;
-  ipc::Payload p;
-  p.value = args;
-  a.handled = handle_plugin_request(host, key, p, [&](Reply r) {
-    ++a.replies;
-    a.reply = std::move(r);
-  });
-  return a;
-}
+using korva::shell::testing::Answer;
+using korva::shell::testing::ask;
 
 class PluginTest : public ::testing::Test {
  protected:

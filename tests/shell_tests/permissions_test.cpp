@@ -8,6 +8,7 @@
 #include "harness.h"
 #include "shell/plugin_services.h"
 #include "shell/plugins.h"
+#include "shell_tests/plugin_ask.h"
 
 namespace {
 
@@ -128,22 +129,8 @@ TEST(Permissions, ScopedPermissionWithCommandsGetsACommandScope) {
       std::invalid_argument);
 }
 
-struct Answer {
-  bool handled = false;
-  int replies = 0;
-  Reply reply;
-};
-
-Answer ask(PluginHost& host, const std::string& key, const Json& args) {
-  Answer a;
-  ipc::Payload p;
-  p.value = args;
-  a.handled = handle_plugin_request(host, key, p, [&](Reply r) {
-    ++a.replies;
-    a.reply = std::move(r);
-  });
-  return a;
-}
+using korva::shell::testing::Answer;
+using korva::shell::testing::ask;
 
 class PluginRequests : public ::testing::Test {
  protected:
