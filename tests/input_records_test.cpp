@@ -12,6 +12,8 @@
 #include "repositories/document_repo.h"
 #include "repositories/feature_repo.h"
 #include "repositories/issue_repo.h"
+#include "repositories/recording_repo.h"
+#include "repositories/screenshot_repo.h"
 #include "repositories/tag_repo.h"
 #include "repositories/test_repo.h"
 
@@ -91,6 +93,17 @@ TEST(InputRecords, DescriptorsMatchTheTable) {
   expect_listed<korva::UpdateDocumentBlock>();
   expect_listed<korva::NewExplorationTodo>();
   expect_listed<korva::UpdateExplorationTodo>();
+  expect_listed<korva::NewScreenshot>();
+  expect_listed<korva::UpdateScreenshot>();
+  expect_listed<korva::ScreenshotFilter>();
+  expect_listed<korva::NewScreenshotMarker>();
+  expect_listed<korva::UpdateScreenshotMarker>();
+  expect_listed<korva::NewScreenshotDrawing>();
+  expect_listed<korva::NewRecording>();
+  expect_listed<korva::UpdateRecording>();
+  expect_listed<korva::RecordingFilter>();
+  expect_listed<korva::NewAnnotation>();
+  expect_listed<korva::UpdateAnnotation>();
 }
 
 }  // namespace

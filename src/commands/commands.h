@@ -15,5 +15,7 @@ void register_settings_commands(CommandTable&);
 void register_issues_commands(CommandTable&);
 void register_checklist_commands(CommandTable&);
 void register_documents_commands(CommandTable&);
+void register_screenshots_commands(CommandTable&);
+void register_recordings_commands(CommandTable&);
 
 }  // namespace korva::commands

@@ -12,6 +12,8 @@ CommandTable build_command_table() {
   commands::register_issues_commands(table);
   commands::register_checklist_commands(table);
   commands::register_documents_commands(table);
+  commands::register_screenshots_commands(table);
+  commands::register_recordings_commands(table);
   return table;
 }
 
