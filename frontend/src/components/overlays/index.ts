@@ -1,0 +1,3 @@
+export { ExportIndicator } from './ExportIndicator';
+export { UpdateBanner } from './UpdateBanner';
+export { fileName, formatBytes, formatDuration } from './format';
