@@ -1,13 +1,14 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import '@fontsource/sora/latin-400.css';
-import '@fontsource/sora/latin-600.css';
-import '@fontsource/jetbrains-mono/latin-400.css';
-import './styles.css';
-import { App } from './App';
+import './styles/index.css';
+import { AppShell } from '@/app/AppShell';
+import { ViewRouter } from '@/app/ViewRouter';
 
+// Replaces the pre-rendered home markup of index.html.
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <AppShell>
+      <ViewRouter />
+    </AppShell>
   </StrictMode>,
 );

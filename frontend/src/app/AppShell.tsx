@@ -1,0 +1,29 @@
+import { useEffect, type ReactNode } from 'react';
+import { ToastProvider } from '@/components/ui/Toast';
+import { ConfirmDialogProvider } from '@/components/ui/ConfirmDialog';
+import { handleFrameKey } from './frameShortcuts';
+
+// The root layout around every view: toasts, the confirm dialog, and the
+// overlays that live above all views.
+export function AppShell({ children }: { children: ReactNode }) {
+  // Start-up work of the frame (theme, AI facade) goes here, one line each.
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      handleFrameKey(e);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  return (
+    <ToastProvider>
+      <ConfirmDialogProvider>
+        <div data-testid="app-shell" className="relative h-full w-full overflow-hidden">
+          {children}
+        </div>
+        {/* Overlays above every view: export indicator, update banner, AI panel, Quick Note. */}
+      </ConfirmDialogProvider>
+    </ToastProvider>
+  );
+}
