@@ -1,5 +1,6 @@
 import { useRouteStore, type Route } from '@/stores/routeStore';
 import { Placeholder } from '@/views/Placeholder';
+import { SettingsView } from '@/views/settings/SettingsView';
 
 // The page: the view of the current in-memory route.
 export function ViewRouter() {
@@ -79,7 +80,7 @@ export function RouteView({ route }: { route: Route }) {
     case 'features-kanban':
       return <Placeholder name="features-kanban" params={{ appId: route.appId }} />;
     case 'settings':
-      return <Placeholder name="settings" />;
+      return <SettingsView />;
     default:
       // A route of a name the page does not know shows the home view.
       return <Placeholder name="home" />;
