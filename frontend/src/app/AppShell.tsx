@@ -4,13 +4,11 @@ import { ConfirmDialogProvider } from '@/components/ui/ConfirmDialog';
 import { ExportIndicator, UpdateBanner } from '@/components/overlays';
 import { handleFrameKey } from './frameShortcuts';
 import { useThemeInit } from '@/themes';
-import { useThemeInit } from '@/themes';
 
 // The root layout around every view: toasts, the confirm dialog, and the
 // overlays that live above all views.
 export function AppShell({ children }: { children: ReactNode }) {
   // Start-up work of the frame (theme, AI facade) goes here, one line each.
-  useThemeInit();
   useThemeInit();
 
   useEffect(() => {
