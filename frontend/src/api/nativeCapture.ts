@@ -136,8 +136,10 @@ export function createNativeCapture(
     if (o.windowId != null) {
       const windows = await capture.listWindows();
       const w = windows.find((x) => x.window_id === o.windowId || x.id === o.windowId);
-      if (w) {
-        return capture.windowScreenshot(appId, testId, title, w.owner, w.name, w.window_id as number);
+      // A window the system lists without an id of its own cannot be captured
+      // by id; the capture below lets the user pick it instead.
+      if (w && w.window_id != null) {
+        return capture.windowScreenshot(appId, testId, title, w.owner, w.name, w.window_id);
       }
     }
     if (o.displayId != null || o.region) return capture.fullscreenScreenshot(appId, testId, title);
