@@ -109,7 +109,7 @@ function ToastCard({ toast, onClose }: { toast: Toast; onClose: () => void }) {
         'bg-[var(--surface-elevated)] px-3 py-2.5 text-[var(--text-primary)] shadow-[var(--shadow-lg)]',
         toast.type === 'success' && 'toast-success-pop',
       )}
-      style={{ borderLeft: `3px solid ${kind.border}` }}
+      style={{ borderLeftWidth: 3, borderLeftStyle: 'solid', borderLeftColor: kind.border }}
     >
       <MascotBadge animation={kind.animation} size={20} className="mt-0.5" />
       <div className="min-w-0 flex-1">
