@@ -34,8 +34,8 @@ struct Recording {
   std::string created_at;
   std::string updated_at;
 };
-KORVA_RECORD(Recording, id, app_id, test_id, name, status, recording_path, webcam_path,
-             duration_ms, thumbnail_path, watch_progress_ms, created_at, updated_at)
+KORVA_RECORD(Recording, id, app_id, test_id, name, status, recording_path, webcam_path, duration_ms,
+             thumbnail_path, watch_progress_ms, created_at, updated_at)
 
 struct NewRecording {
   std::optional<std::string> app_id;

@@ -95,8 +95,8 @@ struct UpdateScreenshotMarker {
   std::optional<std::string> issue_id;
   std::optional<std::string> feature_id;
 };
-KORVA_RECORD(UpdateScreenshotMarker, title, description, severity, is_fixed, position_x,
-             position_y, issue_id, feature_id)
+KORVA_RECORD(UpdateScreenshotMarker, title, description, severity, is_fixed, position_x, position_y,
+             issue_id, feature_id)
 
 // ---- drawings ----
 
@@ -153,7 +153,8 @@ Screenshot find_screenshot_by_id(const ScreenshotRepo& repo, const std::string& 
 // read back. Unknown app or test ids fail at the foreign keys.
 Screenshot create_screenshot(const ScreenshotRepo& repo, const NewScreenshot& input);
 // Newest created_at first.
-std::vector<Screenshot> list_screenshots(const ScreenshotRepo& repo, const ScreenshotFilter& filter);
+std::vector<Screenshot> list_screenshots(const ScreenshotRepo& repo,
+                                         const ScreenshotFilter& filter);
 // Title and description only; absent fields keep their stored value.
 Screenshot update_screenshot(const ScreenshotRepo& repo, const std::string& id,
                              const UpdateScreenshot& updates);
@@ -170,8 +171,8 @@ ScreenshotMarker create_screenshot_marker(const ScreenshotRepo& repo,
                                           const NewScreenshotMarker& input);
 // Created one by one in order; the first failure ends it and the markers
 // created before it stay.
-std::vector<ScreenshotMarker> create_screenshot_markers(const ScreenshotRepo& repo,
-                                                        const std::vector<NewScreenshotMarker>& input);
+std::vector<ScreenshotMarker> create_screenshot_markers(
+    const ScreenshotRepo& repo, const std::vector<NewScreenshotMarker>& input);
 // Oldest created_at first.
 std::vector<ScreenshotMarker> list_screenshot_markers(const ScreenshotRepo& repo,
                                                       const std::string& screenshot_id);
