@@ -1,4 +1,5 @@
 import { useRouteStore, type Route } from '@/stores/routeStore';
+import { HomePlaceholder } from '@/views/HomePlaceholder';
 import { Placeholder } from '@/views/Placeholder';
 import { SettingsView } from '@/views/settings/SettingsView';
 
@@ -11,7 +12,7 @@ export function ViewRouter() {
 export function RouteView({ route }: { route: Route }) {
   switch (route.name) {
     case 'home':
-      return <Placeholder name="home" />;
+      return <HomePlaceholder />;
     case 'app':
       return <Placeholder name="app" params={{ appId: route.appId }} />;
     case 'exploration':
@@ -83,6 +84,6 @@ export function RouteView({ route }: { route: Route }) {
       return <SettingsView />;
     default:
       // A route of a name the page does not know shows the home view.
-      return <Placeholder name="home" />;
+      return <HomePlaceholder />;
   }
 }
