@@ -117,6 +117,23 @@ describe.each(OPTIMISTIC)('%s store', (_name, useStore, updateCmd, deleteCmd) =>
   });
 });
 
+describe('overlapping optimistic operations', () => {
+  it('a refusal puts back only its own record, so a delete that succeeded meanwhile stays done', async () => {
+    useAppStore.setState({ items: [rec('a'), rec('b'), rec('c')] } as never);
+    let refuseA!: (text: string) => void;
+    answer('delete_app', (args) =>
+      args.id === 'a' ? new Promise((_ok, no) => (refuseA = no)) : null,
+    );
+    answer('update_app', () => rec('c', { name: 'renamed' }));
+    const first = useAppStore.getState().delete('a');
+    await useAppStore.getState().delete('b');
+    await useAppStore.getState().update('c', { name: 'renamed' });
+    refuseA('Database error: locked');
+    await expect(first).rejects.toBe('Database error: locked');
+    expect(useAppStore.getState().items).toEqual([rec('a'), rec('c', { name: 'renamed' })]);
+  });
+});
+
 describe('loads', () => {
   const LOADS = [
     ['apps', useAppStore, 'list_apps', () => useAppStore.getState().load()],
