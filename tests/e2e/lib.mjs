@@ -88,11 +88,7 @@ export async function openKorva({ ownHome = false } = {}) {
         },
       },
     });
-    // The placeholder page has asked its first command once its listeners are on.
-    await browser.waitUntil(
-      async () => (await browser.execute(() => document.querySelector('[data-listening="yes"]') !== null)),
-      { timeout: 15_000, timeoutMsg: 'the page did not come up' },
-    );
+    await waitForPage(browser);
     return {
       browser,
       home,
@@ -112,6 +108,19 @@ export async function openKorva({ ownHome = false } = {}) {
     home.remove();
     throw new Error(`${e.message}\n${driverLog}`);
   }
+}
+
+// The page is up once the shell's bridge is there and the page's own scripts
+// have mounted the frame over the pre-rendered markup.
+export async function waitForPage(browser, timeout = 15_000) {
+  await browser.waitUntil(
+    async () =>
+      await browser.execute(
+        () =>
+          typeof window.__KORVA__?.invoke === 'function' && document.querySelector('[data-testid="app-shell"]') !== null,
+      ),
+    { timeout, timeoutMsg: 'the page did not come up' },
+  );
 }
 
 // Runs `fn(...args)` in the page (the policy forbids eval there, so the

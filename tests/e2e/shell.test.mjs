@@ -20,10 +20,14 @@ describe('the window and its page', () => {
   test('get_app_info through the bridge answers the test\'s data folder', async () => {
     const r = await inPage(k.browser, () => window.__KORVA__.invoke('get_app_info'));
     assert.deepEqual(r, { ok: true, value: { name: 'Korva', version: '0.1.0', data_dir: k.home.appDir } });
-    // The page itself shows it, too.
-    const shown = await k.browser.$('[data-testid="data-dir"]').getText();
-    assert.equal(shown, k.home.appDir);
-    assert.equal(await k.browser.getTitle(), 'Korva');
+    // The page's own bundled scripts ran under the policy and replaced the pre-rendered markup.
+    assert.equal(await k.browser.getTitle(), 'Korva - Build Orvent');
+    const page = await inPage(k.browser, () => ({
+      shell: document.querySelector('#root > [data-testid="app-shell"]') !== null,
+      scripts: Array.from(document.scripts).map((s) => ({ src: new URL(s.src, location.href).pathname, inline: !s.src })),
+    }));
+    assert.equal(page.value.shell, true);
+    assert.ok(page.value.scripts.length > 0 && page.value.scripts.every((s) => !s.inline), JSON.stringify(page.value));
   });
 
   test('failures reject with the plain error text', async () => {
@@ -47,27 +51,33 @@ describe('the window and its page', () => {
 
   test('an event sent by the back end reaches the page listeners, until they unlisten', async () => {
     const r = await inPage(k.browser, async () => {
+      // Two listeners of the same event, as the export store and a view may be.
       const got = [];
+      const other = [];
       const stop = await window.__KORVA__.listen('export-progress', (e) => got.push(e));
+      const stopOther = await window.__KORVA__.listen('export-progress', (e) => other.push(e));
       const emit = (payload) =>
         window.webkit.messageHandlers.korvaTest.postMessage(JSON.stringify({ event: 'export-progress', payload }));
-      const arrived = (n) =>
+      const arrived = (list, n) =>
         new Promise((ok, fail) => {
           const t0 = Date.now();
-          const tick = () => (got.length >= n ? ok() : Date.now() - t0 > 5000 ? fail('timed out') : setTimeout(tick, 20));
+          const tick = () => (list.length >= n ? ok() : Date.now() - t0 > 5000 ? fail('timed out') : setTimeout(tick, 20));
           tick();
         });
       emit({ exportId: 'x', percent: 42.5 });
-      await arrived(1);
+      await arrived(got, 1);
+      await arrived(other, 1);
       await stop();
       emit({ exportId: 'x', percent: 99 });
+      await arrived(other, 2);
       await new Promise((ok) => setTimeout(ok, 300));
-      return got;
+      await stopOther();
+      return { got, other };
     });
-    assert.deepEqual(r, { ok: true, value: [{ event: 'export-progress', payload: { exportId: 'x', percent: 42.5 } }] });
-    // The placeholder's own listener showed it as well.
-    const shown = await k.browser.$('[data-testid="events"]').getText();
-    assert.match(shown, /export-progress \{"exportId":"x","percent":42.5\}/);
+    const first = { event: 'export-progress', payload: { exportId: 'x', percent: 42.5 } };
+    const second = { event: 'export-progress', payload: { exportId: 'x', percent: 99 } };
+    // The one that unlistened heard only the first; the other one both.
+    assert.deepEqual(r, { ok: true, value: { got: [first], other: [first, second] } });
   });
 
   test('files dropped on the window reach the page with their local paths', async () => {
