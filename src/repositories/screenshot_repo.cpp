@@ -1,5 +1,10 @@
 #include "repositories/screenshot_repo.h"
 
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <span>
+
 #include "repositories/list_query.h"
 #include "util/timestamp.h"
 #include "util/uuid.h"
@@ -23,16 +28,15 @@ ScreenshotMarker find_marker_on(db::Connection& c, const std::string& id) {
   return std::move(*marker);
 }
 
-ScreenshotMarker insert_marker_on(db::Connection& c, const NewScreenshotMarker& m) {
-  const std::string id = new_uuid();
-  const std::string now = now_rfc3339();
-  c.execute(
-      "INSERT INTO screenshot_markers (id, screenshot_id, title, description, severity, "
-      "position_x, position_y, issue_id, feature_id, created_at, updated_at)\n"
-      "             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      id, m.screenshot_id, m.title, m.description, m.severity.value_or("info"), m.position_x,
-      m.position_y, m.issue_id, m.feature_id, now, now);
-  return find_marker_on(c, id);
+constexpr const char* kInsertMarker =
+    "INSERT INTO screenshot_markers (id, screenshot_id, title, description, severity, "
+    "position_x, position_y, issue_id, feature_id, created_at, updated_at)\n"
+    "             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void bind_marker(db::Statement& st, const std::string& id, const std::string& now,
+                 const NewScreenshotMarker& m) {
+  st.bind_all(id, m.screenshot_id, m.title, m.description, m.severity.value_or("info"),
+              m.position_x, m.position_y, m.issue_id, m.feature_id, now, now);
 }
 
 void delete_markers_of_on(db::Connection& c, const std::string& screenshot_id) {
@@ -46,30 +50,62 @@ ScreenshotDrawing find_drawing_on(db::Connection& c, const std::string& id) {
   return std::move(*drawing);
 }
 
-ScreenshotDrawing insert_drawing_on(db::Connection& c, const NewScreenshotDrawing& d) {
-  const std::string id = new_uuid();
-  const std::string now = now_rfc3339();
-  c.execute(
-      "INSERT INTO screenshot_drawings (id, screenshot_id, tool_type, color, stroke_width, "
-      "points, start_x, start_y, end_x, end_y, text_content, font_size, sort_order, created_at)\n"
-      "             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      id, d.screenshot_id, d.tool_type, d.color, d.stroke_width.value_or(3), d.points, d.start_x,
-      d.start_y, d.end_x, d.end_y, d.text_content, d.font_size, d.sort_order.value_or(0), now);
-  return find_drawing_on(c, id);
+constexpr const char* kInsertDrawing =
+    "INSERT INTO screenshot_drawings (id, screenshot_id, tool_type, color, stroke_width, "
+    "points, start_x, start_y, end_x, end_y, text_content, font_size, sort_order, created_at)\n"
+    "             VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+void bind_drawing(db::Statement& st, const std::string& id, const std::string& now,
+                  const NewScreenshotDrawing& d) {
+  st.bind_all(id, d.screenshot_id, d.tool_type, d.color, d.stroke_width.value_or(3), d.points,
+              d.start_x, d.start_y, d.end_x, d.end_y, d.text_content, d.font_size,
+              d.sort_order.value_or(0), now);
 }
 
 void delete_drawings_of_on(db::Connection& c, const std::string& screenshot_id) {
   c.execute("DELETE FROM screenshot_drawings WHERE screenshot_id = ?", screenshot_id);
 }
 
-// Each element inserted and read back in order. Outside a transaction every
-// insert stands on its own, so those before a failure stay.
-template <class Row, class New, class Insert>
-std::vector<Row> insert_each_on(db::Connection& c, const std::vector<New>& input, Insert insert) {
+// Inserts each element with a new id and its own moment, and reads it back,
+// in order; the first failure is thrown. One INSERT and one read-back are
+// compiled for the whole list: a save of hundreds of shapes otherwise spends
+// most of its time compiling the same two statements again. Outside a
+// transaction every insert stands on its own, so those before a failure stay.
+template <class Row, class New, class Bind>
+std::vector<Row> insert_each_on(db::Connection& c, std::span<const New> input,
+                                const char* insert_sql, const char* table, const char* entity,
+                                Bind bind) {
   std::vector<Row> stored;
+  if (input.empty()) return stored;
   stored.reserve(input.size());
-  for (const auto& element : input) stored.push_back(insert(c, element));
+  db::Statement insert(c.raw(), insert_sql);
+  db::Statement select(c.raw(), fmt::format("SELECT * FROM {} WHERE id = ?", table));
+  for (const auto& element : input) {
+    const std::string id = new_uuid();
+    const std::string now = now_rfc3339();
+    sqlite3_reset(insert.raw());  // the statements are reused: back to their start
+    bind(insert, id, now, element);
+    while (insert.step()) {
+    }
+    sqlite3_reset(select.raw());
+    select.bind(1, id);
+    if (!select.step()) throw AppError::not_found(entity, id);
+    db::Row row = select.row();
+    stored.push_back(db::read_row<Row>(row));
+  }
   return stored;
+}
+
+std::vector<ScreenshotMarker> insert_markers_on(db::Connection& c,
+                                                std::span<const NewScreenshotMarker> input) {
+  return insert_each_on<ScreenshotMarker>(c, input, kInsertMarker, "screenshot_markers",
+                                          "ScreenshotMarker", bind_marker);
+}
+
+std::vector<ScreenshotDrawing> insert_drawings_on(db::Connection& c,
+                                                  std::span<const NewScreenshotDrawing> input) {
+  return insert_each_on<ScreenshotDrawing>(c, input, kInsertDrawing, "screenshot_drawings",
+                                           "ScreenshotDrawing", bind_drawing);
 }
 
 }  // namespace
@@ -131,15 +167,15 @@ ScreenshotMarker find_screenshot_marker_by_id(const ScreenshotRepo& repo, const 
 
 ScreenshotMarker create_screenshot_marker(const ScreenshotRepo& repo,
                                           const NewScreenshotMarker& input) {
-  return repo.pool->with([&](db::Connection& c) { return insert_marker_on(c, input); });
+  return repo.pool->with([&](db::Connection& c) {
+    return std::move(insert_markers_on(c, std::span(&input, 1)).front());
+  });
 }
 
 std::vector<ScreenshotMarker> create_screenshot_markers(
     const ScreenshotRepo& repo, const std::vector<NewScreenshotMarker>& input) {
-  if (input.empty()) return {};
-  return repo.pool->with([&](db::Connection& c) {
-    return insert_each_on<ScreenshotMarker>(c, input, insert_marker_on);
-  });
+  if (input.empty()) return {};  // no statement at all
+  return repo.pool->with([&](db::Connection& c) { return insert_markers_on(c, input); });
 }
 
 std::vector<ScreenshotMarker> list_screenshot_markers(const ScreenshotRepo& repo,
@@ -196,7 +232,7 @@ std::vector<ScreenshotMarker> bulk_replace_screenshot_markers(
   // issue deleted meanwhile, say) must not leave the screenshot's markers gone.
   return repo.pool->transaction([&](db::Connection& c) {
     delete_markers_of_on(c, screenshot_id);
-    return insert_each_on<ScreenshotMarker>(c, markers, insert_marker_on);
+    return insert_markers_on(c, markers);
   });
 }
 
@@ -208,15 +244,15 @@ ScreenshotDrawing find_screenshot_drawing_by_id(const ScreenshotRepo& repo, cons
 
 ScreenshotDrawing create_screenshot_drawing(const ScreenshotRepo& repo,
                                             const NewScreenshotDrawing& input) {
-  return repo.pool->with([&](db::Connection& c) { return insert_drawing_on(c, input); });
+  return repo.pool->with([&](db::Connection& c) {
+    return std::move(insert_drawings_on(c, std::span(&input, 1)).front());
+  });
 }
 
 std::vector<ScreenshotDrawing> create_screenshot_drawings(
     const ScreenshotRepo& repo, const std::vector<NewScreenshotDrawing>& input) {
-  if (input.empty()) return {};
-  return repo.pool->with([&](db::Connection& c) {
-    return insert_each_on<ScreenshotDrawing>(c, input, insert_drawing_on);
-  });
+  if (input.empty()) return {};  // no statement at all
+  return repo.pool->with([&](db::Connection& c) { return insert_drawings_on(c, input); });
 }
 
 std::vector<ScreenshotDrawing> list_screenshot_drawings(const ScreenshotRepo& repo,
@@ -240,7 +276,7 @@ std::vector<ScreenshotDrawing> bulk_replace_screenshot_drawings(
   // All or nothing, as for the markers: the editor saves the whole set here.
   return repo.pool->transaction([&](db::Connection& c) {
     delete_drawings_of_on(c, screenshot_id);
-    return insert_each_on<ScreenshotDrawing>(c, drawings, insert_drawing_on);
+    return insert_drawings_on(c, drawings);
   });
 }
 
