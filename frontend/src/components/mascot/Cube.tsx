@@ -39,8 +39,8 @@ function slanted(u: number, v: number, du: number, dv: number): string {
 
 function pupil(u: number, v: number): string {
   const [x, y] = onRightFace(u, v);
-  const [ax, ay] = [63 * 0.045, -28 * 0.045];
-  const by = 53 * 0.06;
+  const [ax, ay] = [63 * 0.05, -28 * 0.05];
+  const by = 53 * 0.07;
   // A slanted square: it squashes around its own middle when blinking.
   return [
     [x - ax, y - ay - by],
@@ -99,7 +99,7 @@ export const Cube = forwardRef<SVGSVGElement, CubeProps>(function Cube(
       </g>
       {EYES.map(([u, v], i) => (
         <g key={i} data-eye={i}>
-          <polygon points={slanted(u, v, 0.11, 0.15)} fill="#FFFFFF" stroke="#000000" strokeWidth={1.5} />
+          <polygon points={slanted(u, v, 0.13, 0.17)} fill="#FFFFFF" stroke="#000000" strokeWidth={1.5} />
           <g transform={lookTransform}>
             <polygon
               data-pupil={i}
