@@ -11,7 +11,7 @@ function stackHost(): HTMLElement {
   if (found) return found;
   const host = document.createElement('div');
   host.setAttribute(HOST_ATTR, '');
-  host.className = 'pointer-events-none fixed right-4 bottom-4 flex flex-col items-end gap-2';
+  host.className = 'pointer-events-none fixed right-[16px] bottom-[16px] flex flex-col items-end gap-2';
   host.style.zIndex = 'var(--z-sticky, 200)';
   document.body.appendChild(host);
   return host;
