@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "harness.h"
 #include "media_fixtures.h"
+#include "repositories/screenshot_repo.h"
 
 namespace {
 
@@ -208,6 +209,33 @@ TEST(Screenshots, DeletingTheTestClearsTheLinkAndDeletingTheAppTheRecord) {
   EXPECT_EQ(b.err("get_screenshot", {{"id", by_app}}),
             "Entity not found: Screenshot with id " + by_app);
   EXPECT_EQ(values_of(list(b, Json::object()), "title"), (std::vector<std::string>{"by test"}));
+}
+
+// What capture and demos do without the dispatcher: store a record for a file
+// they wrote, read it back, and read rows of their own queries as screenshots.
+TEST(Screenshots, RepositoryFunctionsServeTheOtherSubsystems) {
+  Backend b;
+  const std::string test = make_test(b);
+  const auto& repo = b.repo<korva::ScreenshotRepo>();
+  korva::NewScreenshot input;
+  input.test_id = test;
+  input.title = "Screen capture";
+  input.image_path = (b.data_dir() / "screenshots" / "capture.png").string();
+  const korva::Screenshot made = korva::create_screenshot(repo, input);
+  EXPECT_EQ(korva::ipc::to_json(made), b.ok("get_screenshot", {{"id", made.id}}));
+  EXPECT_EQ(korva::find_screenshot_by_id(repo, made.id).image_path, input.image_path);
+
+  // Extra columns of a join are passed over; the seven are found by name.
+  const auto joined = repo.pool->fetch_all<korva::Screenshot>(
+      "SELECT t.name AS test_name, s.* FROM screenshots s JOIN tests t ON s.test_id = t.id");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(korva::ipc::to_json(joined[0]), korva::ipc::to_json(made));
+  try {
+    repo.pool->fetch_all<korva::Screenshot>("SELECT id, title FROM screenshots");
+    ADD_FAILURE() << "a row without image_path was read";
+  } catch (const korva::AppError& e) {
+    EXPECT_EQ(e.display(), "Database error: no column found for name: app_id");
+  }
 }
 
 }  // namespace
