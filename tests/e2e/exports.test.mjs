@@ -149,6 +149,10 @@ describe('export indicator', () => {
     assert.deepEqual([banner.width, panel.width], [320, 320]);
     assert.deepEqual([innerWidth - panel.right, innerHeight - panel.bottom], [16, 16]);
     await shot(b, 'korva-update-failed');
+    // The relaunch that "Restart Now" asks for is not granted to window main.
+    const restart = await inPage(b, () => window.__KORVA__.invoke('plugin:process|restart'));
+    assert.deepEqual(restart, { ok: false, reason: 'Command plugin:process|restart not allowed by ACL', isError: false, type: 'string' });
+
     await (await b.$('button=Dismiss')).click();
     await b.waitUntil(async () => (await text(b, 'update-banner')) === null, { timeout: 5_000 });
   });
