@@ -47,19 +47,22 @@ describe('the frame of the page', () => {
     assert.deepEqual(r.value, { route: 'home', heading: 'home', rootChildren: 1, prerenderedLeft: false });
   });
 
-  test('the served index.html carries the home view in its empty state', async () => {
+  test('the served index.html carries the home view in its empty state; 404.html is there too', async () => {
     const r = await inPage(k.browser, async () => {
       const html = await (await fetch('/index.html')).text();
       const doc = new DOMParser().parseFromString(html, 'text/html');
+      const notFound = await (await fetch('/404.html')).text();
       return {
         root: doc.getElementById('root').textContent.replace(/\s+/g, ' ').trim(),
         inlineScripts: Array.from(doc.scripts).filter((s) => !s.src).length,
+        notFound: new DOMParser().parseFromString(notFound, 'text/html').body.textContent.replace(/\s+/g, ' ').trim(),
       };
     });
     assert.equal(r.ok, true, JSON.stringify(r));
     assert.match(r.value.root, /Your Apps/);
     assert.match(r.value.root, /New App/);
     assert.equal(r.value.inlineScripts, 0);
+    assert.equal(r.value.notFound, '404This page could not be found.');
   });
 
   test('the stylesheet: default dark palette, tokens, a body that never scrolls, bundled fonts', async () => {
