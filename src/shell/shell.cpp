@@ -82,23 +82,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->on_load_committed();
 }
 
-// Under automation the page's file chooser takes the harness's preset answer:
-// GTK's own chooser would wait for a user that is not there.
-gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer services) {
-  const std::vector<std::string> paths = take_file_chooser_answer(
-      *static_cast<PluginServices*>(services),
-      webkit_file_chooser_request_get_select_multiple(request) != FALSE);
-  if (paths.empty()) {
-    webkit_file_chooser_request_cancel(request);
-    return TRUE;
-  }
-  std::vector<const gchar*> files;
-  for (const auto& p : paths) files.push_back(p.c_str());
-  files.push_back(nullptr);
-  webkit_file_chooser_request_select_files(request, files.data());
-  return TRUE;
-}
-
 WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self) {
   return static_cast<Shell*>(self)->view();
 }
@@ -253,8 +236,6 @@ void Shell::create_main_window() {
   if (options_.automation) {
     // The driver ends its session by closing the view; that closes the window.
     g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
-    g_signal_connect(view_, "run-file-chooser", G_CALLBACK(on_run_file_chooser),
-                     plugin_services_.get());
   }
   if (w.drag_drop_enabled) attach_drag_drop(view_, *this);
 

@@ -23,21 +23,4 @@ Reply handle_seam_message(PluginServices& services, const std::string& text) {
   return Reply{false, "unknown seam: " + seam};
 }
 
-std::vector<std::string> take_file_chooser_answer(PluginServices& services, bool multiple) {
-  TestSeams* seams = services.seams();
-  if (seams == nullptr) return {};
-  seams->dialogs.push_back(
-      Json{{"kind", "file-chooser"}, {"options", Json{{"multiple", multiple}}}});
-  if (seams->dialog_answers.empty()) return {};
-  const Json answer = std::move(seams->dialog_answers.front());
-  seams->dialog_answers.pop_front();
-  std::vector<std::string> paths;
-  if (answer.is_string()) paths.push_back(answer.get<std::string>());
-  if (answer.is_array())
-    for (const auto& p : answer)
-      if (p.is_string()) paths.push_back(p.get<std::string>());
-  if (!multiple && paths.size() > 1) paths.resize(1);
-  return paths;
-}
-
 }  // namespace korva::shell
