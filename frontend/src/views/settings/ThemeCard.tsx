@@ -21,7 +21,7 @@ export function ThemeCard({ theme, isActive, isPreviewed, isSelected, onClick }:
       className={cn(
         'card-animated flex cursor-pointer flex-col gap-2 rounded-none border bg-[var(--surface-secondary)] p-2 text-left',
         isSelected
-          ? 'border-[var(--text-primary)] outline-2 outline-offset-0 outline-[var(--text-primary)]'
+          ? 'border-[var(--text-primary)] shadow-[0_0_0_1px_var(--text-primary)]'
           : 'border-[var(--border-default)] hover:border-[var(--border-focus)]',
       )}
     >

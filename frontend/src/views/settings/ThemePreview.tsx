@@ -67,7 +67,7 @@ export function ThemePreview({ theme }: { theme: ThemeSummary | null }) {
         </div>
       </div>
 
-      <div className="grid grid-cols-3 gap-2">
+      <div className="grid grid-cols-2 gap-2">
         {swatches.map(([label, color]) => (
           <div key={label} className="flex items-center gap-2">
             <span className="h-5 w-5 shrink-0 border border-[var(--border-default)]" style={{ backgroundColor: color }} />

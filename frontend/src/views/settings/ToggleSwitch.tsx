@@ -32,7 +32,7 @@ export function ToggleSwitch({ checked, onChange, disabled = false, className, .
       <span
         aria-hidden="true"
         className={cn(
-          'absolute left-0.5 top-0.5 h-5 w-5 bg-white shadow-[0_1px_3px_rgba(0,0,0,0.35)]',
+          'absolute left-0.5 top-0.5 h-5 w-5 bg-white shadow-[0_0_0_1px_rgba(0,0,0,0.15),0_1px_3px_rgba(0,0,0,0.35)]',
           'transition-transform duration-[var(--duration-normal)] ease-out',
           checked ? 'translate-x-5' : 'translate-x-0',
         )}
