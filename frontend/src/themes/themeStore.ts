@@ -140,14 +140,15 @@ export const useThemeStore = create<ThemeState>()((set, get) => ({
       removeAgain(errorText(e));
       return;
     }
+    // Stored entries first, in their order, then what only this page holds.
     const storedIds = new Set(stored.map((t) => t.id));
-    if (storedIds.has(id)) {
-      const merged = [...stored, ...get().customThemes.filter((t) => !storedIds.has(t.id) && t.id !== id)];
-      set({ customThemes: merged, themes: withBuiltIns(merged), error: alreadyInstalled(id) });
-      return;
-    }
     const merged = [...stored, ...get().customThemes.filter((t) => !storedIds.has(t.id))];
     set({ customThemes: merged, themes: withBuiltIns(merged) });
+    if (storedIds.has(id)) {
+      // Stored already, though this page did not know it: the stored one stays.
+      set({ error: alreadyInstalled(id) });
+      return;
+    }
 
     try {
       await commandClient.settings.set(THEME_SETTING_KEYS.CUSTOM_THEMES, JSON.stringify(merged));
