@@ -86,8 +86,18 @@ inline void append_json_string(std::string& out, const unsigned char* p, int n) 
   out += '"';
 }
 
-// One row as a JSON object, columns by position.
-inline void append_row(std::string& out, sqlite3_stmt* st, const std::vector<const char*>& keys) {
+// A real number as JSON, always with a fraction or exponent, as the
+// dispatcher writes it.
+inline void append_real(std::string& out, double v) {
+  const std::size_t start = out.size();
+  fmt::format_to(std::back_inserter(out), "{}", v);
+  if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
+}
+
+// One row as a JSON object, columns by position; the integer column
+// `flag_col` (if any) is written as a boolean.
+inline void append_row(std::string& out, sqlite3_stmt* st, const std::vector<const char*>& keys,
+                       int flag_col = -1) {
   out += '{';
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const int col = static_cast<int>(k);
@@ -98,12 +108,55 @@ inline void append_row(std::string& out, sqlite3_stmt* st, const std::vector<con
     switch (sqlite3_column_type(st, col)) {
       case SQLITE_NULL: out += "null"; break;
       case SQLITE_INTEGER:
-        fmt::format_to(std::back_inserter(out), "{}", sqlite3_column_int64(st, col));
+        if (col == flag_col) {
+          out += sqlite3_column_int64(st, col) != 0 ? "true" : "false";
+        } else {
+          fmt::format_to(std::back_inserter(out), "{}", sqlite3_column_int64(st, col));
+        }
         break;
+      case SQLITE_FLOAT: append_real(out, sqlite3_column_double(st, col)); break;
       default: append_json_string(out, sqlite3_column_text(st, col), sqlite3_column_bytes(st, col));
     }
   }
   out += '}';
+}
+
+// Binds of an optional member of a JSON record: absent or null binds NULL.
+inline void bind_opt_text(sqlite3_stmt* st, int i, const Json& r, const char* key) {
+  const auto it = r.find(key);
+  if (it == r.end() || it->is_null()) {
+    sqlite3_bind_null(st, i);
+  } else {
+    const auto& s = it->get_ref<const std::string&>();
+    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+}
+
+inline void bind_opt_real(sqlite3_stmt* st, int i, const Json& r, const char* key) {
+  const auto it = r.find(key);
+  if (it == r.end() || it->is_null()) {
+    sqlite3_bind_null(st, i);
+  } else {
+    sqlite3_bind_double(st, i, it->get<double>());
+  }
+}
+
+inline void bind_opt_int(sqlite3_stmt* st, int i, const Json& r, const char* key) {
+  const auto it = r.find(key);
+  if (it == r.end() || it->is_null()) {
+    sqlite3_bind_null(st, i);
+  } else {
+    sqlite3_bind_int(st, i, it->get<int>());
+  }
+}
+
+inline void bind_opt_flag(sqlite3_stmt* st, int i, const Json& r, const char* key) {
+  const auto it = r.find(key);
+  if (it == r.end() || it->is_null()) {
+    sqlite3_bind_null(st, i);
+  } else {
+    sqlite3_bind_int(st, i, it->get<bool>() ? 1 : 0);
+  }
 }
 
 // Every row of `sql` as a JSON array into `out`, which keeps its capacity

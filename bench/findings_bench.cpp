@@ -75,6 +75,8 @@ Env& env() {
 }
 
 using korva::bench::append_row;
+using korva::bench::bind_opt_flag;
+using korva::bench::bind_opt_text;
 
 const std::vector<const char*> kIssueKeys = {
     "id",       "test_id",       "number",       "title",      "description", "status",
@@ -97,25 +99,6 @@ const std::vector<const char*> kBlockKeys = {
     "id",           "test_id",      "block_type", "content",       "checked",
     "language",     "callout_type", "image_path", "image_caption", "collapsed",
     "indent_level", "sort_order",   "created_at", "updated_at"};
-
-void bind_opt_text(sqlite3_stmt* st, int i, const Json& b, const char* key) {
-  const auto it = b.find(key);
-  if (it == b.end() || it->is_null()) {
-    sqlite3_bind_null(st, i);
-  } else {
-    const auto& s = it->get_ref<const std::string&>();
-    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
-}
-
-void bind_opt_flag(sqlite3_stmt* st, int i, const Json& b, const char* key) {
-  const auto it = b.find(key);
-  if (it == b.end() || it->is_null()) {
-    sqlite3_bind_null(st, i);
-  } else {
-    sqlite3_bind_int(st, i, it->get<bool>() ? 1 : 0);
-  }
-}
 
 // The same statements as the command: one transaction, the delete, then an
 // insert and a read-back per block; each statement prepared once per save.

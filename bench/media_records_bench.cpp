@@ -23,6 +23,10 @@
 namespace {
 
 using korva::Json;
+using korva::bench::append_row;
+using korva::bench::bind_opt_int;
+using korva::bench::bind_opt_real;
+using korva::bench::bind_opt_text;
 
 constexpr int kMarkers = 5'000;       // on the screenshots of the measured test
 constexpr int kOtherMarkers = 1'000;  // on a screenshot of another test
@@ -129,43 +133,6 @@ Env& env() {
   return e;
 }
 
-// A REAL as the reply writes it: shortest round-trip text, a whole value with
-// ".0" (the positions of this data never need an exponent).
-void append_real(std::string& out, double v) {
-  const std::size_t start = out.size();
-  fmt::format_to(std::back_inserter(out), "{}", v);
-  if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
-}
-
-// One row as a JSON object, columns by position; `flag_col` is written as a
-// boolean (-1 for none).
-void append_row(std::string& out, sqlite3_stmt* st, const std::vector<const char*>& keys,
-                int flag_col) {
-  out += '{';
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    const int col = static_cast<int>(k);
-    if (k > 0) out += ',';
-    out += '"';
-    out += keys[k];
-    out += "\":";
-    switch (sqlite3_column_type(st, col)) {
-      case SQLITE_NULL: out += "null"; break;
-      case SQLITE_INTEGER:
-        if (col == flag_col) {
-          out += sqlite3_column_int64(st, col) != 0 ? "true" : "false";
-        } else {
-          fmt::format_to(std::back_inserter(out), "{}", sqlite3_column_int64(st, col));
-        }
-        break;
-      case SQLITE_FLOAT: append_real(out, sqlite3_column_double(st, col)); break;
-      default:
-        korva::bench::append_json_string(out, sqlite3_column_text(st, col),
-                                         sqlite3_column_bytes(st, col));
-    }
-  }
-  out += '}';
-}
-
 const std::vector<const char*> kMarkerKeys = {
     "id",         "screenshot_id", "title",    "description", "severity",   "is_fixed",
     "position_x", "position_y",    "issue_id", "feature_id",  "created_at", "updated_at"};
@@ -202,34 +169,6 @@ const std::vector<const char*> kDrawingKeys = {
     "id",           "screenshot_id", "tool_type",  "color",     "stroke_width",
     "points",       "start_x",       "start_y",    "end_x",     "end_y",
     "text_content", "font_size",     "sort_order", "created_at"};
-
-void bind_opt_text(sqlite3_stmt* st, int i, const Json& d, const char* key) {
-  const auto it = d.find(key);
-  if (it == d.end() || it->is_null()) {
-    sqlite3_bind_null(st, i);
-  } else {
-    const auto& s = it->get_ref<const std::string&>();
-    sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
-}
-
-void bind_opt_real(sqlite3_stmt* st, int i, const Json& d, const char* key) {
-  const auto it = d.find(key);
-  if (it == d.end() || it->is_null()) {
-    sqlite3_bind_null(st, i);
-  } else {
-    sqlite3_bind_double(st, i, it->get<double>());
-  }
-}
-
-void bind_opt_int(sqlite3_stmt* st, int i, const Json& d, const char* key) {
-  const auto it = d.find(key);
-  if (it == d.end() || it->is_null()) {
-    sqlite3_bind_null(st, i);
-  } else {
-    sqlite3_bind_int(st, i, it->get<int>());
-  }
-}
 
 // The same statements as the command: one transaction, the delete, then an
 // insert and a read-back per drawing; each statement prepared once per save.
