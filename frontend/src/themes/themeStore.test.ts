@@ -17,15 +17,9 @@ vi.mock('@/api/commandClient', () => ({ commandClient: { settings: { get: (k: st
 import { useThemeStore } from './themeStore';
 import { builtInThemes } from './builtInThemes';
 import type { Theme } from './types';
+import { oceanColors } from '@/themes/testFixtures';
 
-const colors = {
-  surfacePrimary: '#0b1a2b',
-  surfaceSecondary: '#12263d',
-  textPrimary: '#e6f1ff',
-  textSecondary: '#8aa4c2',
-  borderDefault: '#1f3a5a',
-  accent: '#3da9fc',
-};
+const colors = oceanColors;
 const theme = (id: string, name = id): Theme => ({ id, name, colors, isBuiltIn: false });
 
 const state = () => useThemeStore.getState();

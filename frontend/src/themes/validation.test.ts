@@ -1,14 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { deriveThemeId, validateThemeData } from './validation';
+import { oceanColors } from '@/themes/testFixtures';
 
-const colors = {
-  surfacePrimary: '#0b1a2b',
-  surfaceSecondary: '#12263d',
-  textPrimary: '#e6f1ff',
-  textSecondary: '#8aa4c2',
-  borderDefault: '#1f3a5a',
-  accent: '#3da9fc',
-};
+const colors = oceanColors;
 const base = { name: 'Ocean Blue', colors };
 
 describe('validateThemeData', () => {

@@ -13,15 +13,9 @@ vi.mock('@/api/commandClient', () => ({
 
 import { useThemeStore } from '@/themes';
 import { AppearanceSection } from './AppearanceSection';
+import { oceanColors } from '@/themes/testFixtures';
 
-const colors = {
-  surfacePrimary: '#0b1a2b',
-  surfaceSecondary: '#12263d',
-  textPrimary: '#e6f1ff',
-  textSecondary: '#8aa4c2',
-  borderDefault: '#1f3a5a',
-  accent: '#3da9fc',
-};
+const colors = oceanColors;
 const oceanFile = () =>
   new File([JSON.stringify({ name: 'Ocean Blue', author: 'Sea', colors: { ...colors, surfaceHover: '#000000' } })], 'ocean.json', {
     type: 'application/json',

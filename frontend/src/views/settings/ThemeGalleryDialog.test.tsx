@@ -5,19 +5,13 @@ afterEach(cleanup);
 import { useState } from 'react';
 import { builtInThemes, summarizeTheme, type ThemeSummary } from '@/themes';
 import { ThemeGalleryDialog } from './ThemeGalleryDialog';
+import { oceanColors } from '@/themes/testFixtures';
 
 const ocean: ThemeSummary = {
   id: 'ocean-blue',
   name: 'Ocean Blue',
   description: 'Deep water',
-  colors: {
-    surfacePrimary: '#0b1a2b',
-    surfaceSecondary: '#12263d',
-    textPrimary: '#e6f1ff',
-    textSecondary: '#8aa4c2',
-    borderDefault: '#1f3a5a',
-    accent: '#3da9fc',
-  },
+  colors: oceanColors,
   isBuiltIn: false,
 };
 const themes = [...builtInThemes.map(summarizeTheme), ocean];

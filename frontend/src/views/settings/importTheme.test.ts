@@ -1,15 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { validateThemeData } from '@/themes';
 import { readThemeFile } from './importTheme';
+import { oceanColors } from '@/themes/testFixtures';
 
-const colors = {
-  surfacePrimary: '#0b1a2b',
-  surfaceSecondary: '#12263d',
-  textPrimary: '#e6f1ff',
-  textSecondary: '#8aa4c2',
-  borderDefault: '#1f3a5a',
-  accent: '#3da9fc',
-};
+const colors = oceanColors;
 const file = (name: string, content: unknown) => ({
   name,
   text: async () => (typeof content === 'string' ? content : JSON.stringify(content)),
