@@ -117,7 +117,7 @@ TEST(AssetTable, EveryInlineScriptHashIsInItsPagePolicy) {
     }
   }
   EXPECT_GE(pages, 5);
-  EXPECT_GE(scripts, 5);  // the fixtures' and the real page's
+  EXPECT_GE(scripts, 4);  // the fixtures'; the real page carries none of its own
 }
 
 TEST(AssetTable, PagePolicyHasGlobalThenPageHashesAndTheMediaOrigin) {
